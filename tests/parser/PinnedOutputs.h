@@ -103,6 +103,9 @@ class TPinnedRecorder {
     return *this;
   }
 
+  // The number of records begun so far, the one being written included.
+  std::int64_t Records() const { return FOpen ? FRecords + 1 : FRecords; }
+
   // Ends the last record; the results below are complete only after it.
   void Close() {
     if (!FOpen) return;

@@ -204,8 +204,11 @@ void RecordPoints(TPinnedRecorder& P, const TFuzzySetValues& V) {
 }
 
 // Membership at every point's X, a hair either side of it, between neighbours, beyond both
-// ends and at a few X anywhere in the range.
-void RecordDegrees(TPinnedRecorder& P, TRandom& R, const TFuzzySet& S) {
+// ends and at a few X anywhere in the range. Those X come from a generator of the record's own
+// (seeded with its number), not from the section's: whether a record gets here, which depends
+// on what the library did, must not shift the inputs of the records after it.
+void RecordDegrees(TPinnedRecorder& P, const TFuzzySet& S) {
+  TRandom R(0xDE6EE5ULL + static_cast<std::uint64_t>(P.Records()));
   const TFuzzySetValues& V = *S.GetValues();
   std::vector<double> Xs;
   for (std::int32_t I = 0; I < V.GetCount(); ++I) {
@@ -219,10 +222,10 @@ void RecordDegrees(TPinnedRecorder& P, TRandom& R, const TFuzzySet& S) {
   for (double X : Xs) P.Num(S.DegreeOfMembership(X));
 }
 
-void RecordSet(TPinnedRecorder& P, TRandom& R, const TFuzzySet& S) {
+void RecordSet(TPinnedRecorder& P, const TFuzzySet& S) {
   P.Str(S.GetName()).Str(S.GetExpression()).Int(S.GetSetType()).Num(S.GetInflectionPoint());
   RecordPoints(P, *S.GetValues());
-  RecordDegrees(P, R, S);
+  RecordDegrees(P, S);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -281,7 +284,7 @@ TEST(PinnedOutputs, Points) {
         }
       }
     });
-    RecordSet(P, R, *S);
+    RecordSet(P, *S);
     const TFuzzySetValues& Values = *S->GetValues();
     Try(P, [&] { P.Num(Values.GetAvgValue()); });
     Try(P, [&] { P.Num(Values.GetMaxValue()); });
@@ -341,7 +344,7 @@ TEST(PinnedOutputs, Shapes) {
           break;
       }
     });
-    RecordSet(P, R, *S);
+    RecordSet(P, *S);
     P.Str(S->ToString()).Str(W.TakeEvents());
   }
   test::ExpectPinned("shapes", P);
@@ -366,7 +369,7 @@ TEST(PinnedOutputs, Hedges) {
       std::unique_ptr<TFuzzySet> C(S->Clone());
       P.Record(Label).Int(K).Int(Which);
       Try(P, [&] { Fn(*C); });
-      RecordSet(P, R, *C);
+      RecordSet(P, *C);
       C.reset();
       P.Str(W.TakeEvents());
     };
@@ -422,7 +425,7 @@ TEST(PinnedOutputs, Operations) {
       P.Record(Label).Int(K).Int(Op);
       Try(P, [&] {
         std::unique_ptr<TFuzzySet> Made(Fn());
-        RecordSet(P, R, *Made);
+        RecordSet(P, *Made);
       });
       P.Str(W.TakeEvents());
     };
@@ -465,7 +468,7 @@ TEST(PinnedOutputs, Cuts) {
       P.Record("cut").Int(K).Int(Kind).Num(Level);
       Try(P, [&] {
         std::unique_ptr<TFuzzySet> Made(Kind < 2 ? S->AlphaCutoff(Level, Kind == 0) : S->Cutoff(Level, Kind == 2));
-        RecordSet(P, R, *Made);
+        RecordSet(P, *Made);
       });
       P.Str(W.TakeEvents());
     }
@@ -505,7 +508,7 @@ TEST(PinnedOutputs, Inference) {
         if (Method < 2) C->Correlate(Strength, static_cast<TFuzzyCorrelationMethod>(Method));
         else C->Correlate(Strength);
       });
-      RecordSet(P, R, *C);
+      RecordSet(P, *C);
       P.Num(C->CenterOfGravity()).Num(C->MeanOfMaxima());
       C.reset();
       P.Str(W.TakeEvents());
@@ -517,7 +520,7 @@ TEST(PinnedOutputs, Inference) {
           std::unique_ptr<TFuzzySet> Made(Method < kFuzzyInferenceMethodCount
                                               ? A->Infer(B, static_cast<TFuzzyInferenceMethod>(Method), Unconditional)
                                               : A->Infer(B, Unconditional));
-          RecordSet(P, R, *Made);
+          RecordSet(P, *Made);
           P.Num(Made->CenterOfGravity()).Num(Made->MeanOfMaxima()).Num(Made->Defuzzify()).Int(Made->IsUndecidable());
         });
         P.Str(W.TakeEvents());
@@ -526,7 +529,7 @@ TEST(PinnedOutputs, Inference) {
       std::unique_ptr<TFuzzySet> C(A->Clone());
       P.Record("normalize").Int(K);
       Try(P, [&] { C->Normalize(); });
-      RecordSet(P, R, *C);
+      RecordSet(P, *C);
       C.reset();
       P.Str(W.TakeEvents());
     }
@@ -556,7 +559,7 @@ TEST(PinnedOutputs, Inference) {
         if (Next != nullptr) {
           delete Result;
           Result = Next;
-          RecordSet(P, R, *Result);
+          RecordSet(P, *Result);
           P.Num(Result->Defuzzify());
         }
       });
@@ -585,7 +588,7 @@ std::string Printed(TWorld& W) {
   return W.Logic.GetStrings()->GetText();
 }
 
-void RecordModel(TPinnedRecorder& P, TRandom& R, TWorld& W) {
+void RecordModel(TPinnedRecorder& P, TWorld& W) {
   const TFuzzyVariables& Vars = *W.Logic.GetItems();
   for (std::int32_t I = 0; I < Vars.GetCount(); ++I) {
     TFuzzyVariable* V = Vars[I];
@@ -593,7 +596,7 @@ void RecordModel(TPinnedRecorder& P, TRandom& R, TWorld& W) {
     P.Str(W.Parser.PrettyPrint(V));
     for (std::int32_t J = 0; J < V->GetItems()->GetCount(); ++J) {
       const TFuzzySet* S = V->GetItems()->GetItem(J);
-      RecordSet(P, R, *S);
+      RecordSet(P, *S);
       P.Int(S->GetDefined()).Str(S->GetComment()).Str(W.Parser.PrettyPrint(S, true));
       P.Str(W.Parser.PrettyPrint(S, false)).Str(S->ToString());
     }
@@ -614,7 +617,7 @@ TEST(PinnedOutputs, Printed) {
       Try(P, [&] { W.Parser.Parse(test::ReadWholeFile(File), nullptr); });
       P.Str(W.TakeEvents());
       Try(P, [&] { P.Str(Printed(W)); });
-      RecordModel(P, R, W);
+      RecordModel(P, W);
     }
 
   for (int K = 0; K < 50; ++K) {
@@ -640,7 +643,7 @@ TEST(PinnedOutputs, Printed) {
       Text = Printed(W);
       P.Str(Text);
     });
-    RecordModel(P, R, W);
+    RecordModel(P, W);
 
     TWorld Again(true);
     P.Record("reprinted").Int(K);
@@ -648,7 +651,7 @@ TEST(PinnedOutputs, Printed) {
       Again.Parser.Parse(Text, nullptr);
       P.Str(Printed(Again));
     });
-    RecordModel(P, R, Again);
+    RecordModel(P, Again);
     P.Str(Again.TakeEvents());
   }
   test::ExpectPinned("printed", P);
@@ -710,7 +713,7 @@ TEST(PinnedOutputs, Expressions) {
       TFuzzySet* Result = nullptr;
       P.Num(W.Parser.EvalFuzzyExpression(V, E, Result));
       P.Int(Result != nullptr);
-      if (Result != nullptr) RecordSet(P, R, *Result);
+      if (Result != nullptr) RecordSet(P, *Result);
     });
     P.Str(W.TakeEvents()).Int(V->GetItems()->GetCount() - Terms);
   }
