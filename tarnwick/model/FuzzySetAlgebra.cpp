@@ -77,6 +77,67 @@ struct TCombiningVisit {
   }
 };
 
+// Whether Value lies within the tolerance of the closed interval between Lo and Hi, in either
+// order.
+bool WithinExtent(TFzyFloat Value, TFzyFloat Lo, TFzyFloat Hi) {
+  if (Lo > Hi) std::swap(Lo, Hi);
+  return Value >= Lo - kFuzzyTolerance && Value <= Hi + kFuzzyTolerance;
+}
+
+// Where segment A (AX1, AY1)-(AX2, AY2) meets segment B (BX1, BY1)-(BX2, BY2); X and Y are
+// written only when they meet. A segment shorter than the tolerance on both axes counts as a
+// point, which must lie on the other segment. Parallel segments meet only when they lie on one
+// line and overlap, and then at the nearer right-hand end (upright ones at the lower top).
+bool SegmentsMeet(TFzyFloat AX1, TFzyFloat AY1, TFzyFloat AX2, TFzyFloat AY2, TFzyFloat BX1, TFzyFloat BY1,
+                  TFzyFloat BX2, TFzyFloat BY2, TFzyFloat& X, TFzyFloat& Y) {
+  const TFzyFloat DXA = AX2 - AX1;
+  const TFzyFloat DYA = AY2 - AY1;
+  const TFzyFloat DXB = BX2 - BX1;
+  const TFzyFloat DYB = BY2 - BY1;
+  const TFzyFloat RX = AX1 - BX1;
+  const TFzyFloat RY = AY1 - BY1;
+  const bool PointA = std::fabs(DYA) < kFuzzyTolerance && std::fabs(DXA) < kFuzzyTolerance;
+  const bool PointB = std::fabs(DYB) < kFuzzyTolerance && std::fabs(DXB) < kFuzzyTolerance;
+  if (PointA && (!FloatEquals(detail::InterpolateY(BX1, BY1, BX2, BY2, AX2), AY2) || !WithinExtent(AX2, BX1, BX2) ||
+                 !WithinExtent(AY2, BY1, BY2)))
+    return false;
+  if (PointB && (!FloatEquals(detail::InterpolateY(AX1, AY1, AX2, AY2, BX2), BY2) || !WithinExtent(BX2, AX1, AX2) ||
+                 !WithinExtent(BY2, AY1, AY2)))
+    return false;
+  const TFzyFloat Den = DXA * DYB - DYA * DXB;
+  const TFzyFloat NumT = RY * DXB - RX * DYB;
+  // Only truly parallel segments are told apart: segments near parallel, or short, still cross
+  // where T and U below both fall within them, and nowhere else.
+  if (Den == 0) {
+    if (NumT != 0) return false;
+    // On one line: they meet where their extents overlap, along X (along Y when upright).
+    const bool Upright = DXA == 0 && DXB == 0;
+    const TFzyFloat A1 = Upright ? AY1 : AX1;
+    const TFzyFloat A2 = Upright ? AY2 : AX2;
+    const TFzyFloat B1 = Upright ? BY1 : BX1;
+    const TFzyFloat B2 = Upright ? BY2 : BX2;
+    if (std::max(std::min(A1, A2), std::min(B1, B2)) > std::min(std::max(A1, A2), std::max(B1, B2)) + kFuzzyTolerance)
+      return false;
+    if (Upright) {
+      X = AX2;
+      Y = std::min(std::max(AY1, AY2), std::max(BY1, BY2));
+    } else if (BX2 > AX2) {
+      X = AX2;
+      Y = AY2;
+    } else {
+      X = BX2;
+      Y = BY2;
+    }
+    return true;
+  }
+  const TFzyFloat T = NumT / Den;
+  if (T < 0 || T > 1) return false;
+  const TFzyFloat NumU = RY * DXA - RX * DYA;
+  if (!(NumU == 0 || (Sign(NumU) == Sign(Den) && std::fabs(NumU) <= std::fabs(Den)))) return false;
+  detail::CrossingOfSegments(AX1, AY1, AX2, AY2, BX1, BY1, BX2, BY2, X, Y);
+  return true;
+}
+
 }  // namespace
 
 namespace detail {
@@ -118,7 +179,7 @@ TDegreeCombiner UnionDegree(TFuzzyOperation Operation) {
 
 bool TFuzzySet::LineSegmentIntersects(TFzyFloat AX1, TFzyFloat AY1, TFzyFloat AX2, TFzyFloat AY2, TFzyFloat BX1,
                                       TFzyFloat BY1, TFzyFloat BX2, TFzyFloat BY2, TFzyFloat& X, TFzyFloat& Y) {
-  return detail::SegmentsMeet(AX1, AY1, AX2, AY2, BX1, BY1, BX2, BY2, X, Y);
+  return SegmentsMeet(AX1, AY1, AX2, AY2, BX1, BY1, BX2, BY2, X, Y);
 }
 
 std::unique_ptr<TFuzzySetValue> TFuzzySet::LineSegmentIntersects(const TFuzzySetValue* A1, const TFuzzySetValue* A2,
@@ -126,7 +187,7 @@ std::unique_ptr<TFuzzySetValue> TFuzzySet::LineSegmentIntersects(const TFuzzySet
                                                                  const TFuzzySetValue* B2) {
   TFzyFloat X;
   TFzyFloat Y;
-  if (!detail::SegmentsMeet(A1->GetX(), A1->GetY(), A2->GetX(), A2->GetY(), B1->GetX(), B1->GetY(), B2->GetX(),
+  if (!SegmentsMeet(A1->GetX(), A1->GetY(), A2->GetX(), A2->GetY(), B1->GetX(), B1->GetY(), B2->GetX(),
                     B2->GetY(), X, Y))
     return nullptr;
   // A point of no list has no range to hold it in: it keeps the coordinates as they are.

@@ -98,39 +98,37 @@ const std::vector<Pt> kFlat = {{0, 0.5}, {5, 0.5}};
 TEST(FuzzySetAlgebraWalk, TriangleAndLineVisitPointsAndTheCrossingInOrder) {
   auto Tri = MakeProbeSet(kTriangle, "tri");
   auto Line = MakeProbeSet(kLine, "line");
-  // The first pass reports the shared first point as a crossing of two single points, the
-  // second pass the segments' meeting at their common start; X = 8 crosses the falling edge.
-  EXPECT_THAT(VisitsOf(*Tri, *Line),
-              ElementsAre(Visit{0, 0, 0, 0}, Visit{0, 0, 0, 0}, Visit{0, 0, 0, 0}, Visit{5, 1, 5, 0.25},
-                          Visit{8, 0.4, 8, 0.4}, Visit{10, 0, 10, 0.5}, Visit{20, 0, 20, 1}));
+  // Each point once, the shared first point as a pair; X = 8 crosses the falling edge. Touching
+  // at the common start is no crossing.
+  EXPECT_THAT(VisitsOf(*Tri, *Line), ElementsAre(Visit{0, 0, 0, 0}, Visit{5, 1, 5, 0.25}, Visit{8, 0.4, 8, 0.4},
+                                                 Visit{10, 0, 10, 0.5}, Visit{20, 0, 20, 1}));
 }
 
 TEST(FuzzySetAlgebraWalk, FlatSetCrossesTheOtherLineAtItsLevelBeyondItsLastPoint) {
   auto Flat = MakeProbeSet(kFlat, "flat");
   auto Line = MakeProbeSet(kLine, "line");
-  EXPECT_THAT(VisitsOf(*Flat, *Line),
-              ElementsAre(Visit{0, 0.5, 0, 0}, Visit{10, 0.5, 10, 0.5}, Visit{5, 0.5, 5, 0.25},
-                          Visit{10, 0.5, 10, 0.5}, Visit{20, 0.5, 20, 1}));
-  // The roles exchanged: the flat argument crosses the receiver's line (case b).
-  EXPECT_THAT(VisitsOf(*Line, *Flat),
-              ElementsAre(Visit{0, 0, 0, 0.5}, Visit{10, 0.5, 10, 0.5}, Visit{5, 0.25, 5, 0.5},
-                          Visit{10, 0.5, 10, 0.5}, Visit{20, 1, 20, 0.5}));
+  // Past its last point the flat set goes on at its level, which the line crosses at X = 10:
+  // once, in order.
+  EXPECT_THAT(VisitsOf(*Flat, *Line), ElementsAre(Visit{0, 0.5, 0, 0}, Visit{5, 0.5, 5, 0.25},
+                                                  Visit{10, 0.5, 10, 0.5}, Visit{20, 0.5, 20, 1}));
+  // The roles exchanged.
+  EXPECT_THAT(VisitsOf(*Line, *Flat), ElementsAre(Visit{0, 0, 0, 0.5}, Visit{5, 0.25, 5, 0.5},
+                                                  Visit{10, 0.5, 10, 0.5}, Visit{20, 1, 20, 0.5}));
 }
 
-TEST(FuzzySetAlgebraWalk, FirstPassReportsTheLeftOfTwoEqualFirstPoints) {
+TEST(FuzzySetAlgebraWalk, TwoSetsAtOneLevelVisitTheirPointsOnly) {
   auto Right = MakeProbeSet({{2, 0.5}}, "r");
   auto Left = MakeProbeSet({{1, 0.5}}, "l");
-  EXPECT_THAT(VisitsOf(*Right, *Left), ElementsAre(Visit{1, 0.5, 1, 0.5}, Visit{1, 0.5, 1, 0.5},
-                                                   Visit{1, 0.5, 1, 0.5}, Visit{2, 0.5, 2, 0.5}));
-  EXPECT_EQ(VisitsOf(*Left, *Right).front(), (Visit{1, 0.5, 1, 0.5}));
+  EXPECT_THAT(VisitsOf(*Right, *Left), ElementsAre(Visit{1, 0.5, 1, 0.5}, Visit{2, 0.5, 2, 0.5}));
+  EXPECT_THAT(VisitsOf(*Left, *Right), ElementsAre(Visit{1, 0.5, 1, 0.5}, Visit{2, 0.5, 2, 0.5}));
 }
 
-TEST(FuzzySetAlgebraWalk, OneEmptySetVisitsTheOthersPointsWithTheirOwnDegree) {
+// A set without points has the degree 0 everywhere.
+TEST(FuzzySetAlgebraWalk, OneEmptySetVisitsTheOthersPointsWithDegreeZero) {
   auto Tri = MakeProbeSet(kTriangle, "tri");
   auto Empty = MakeProbeSet({}, "none");
-  const auto Expected = ElementsAre(Visit{0, 0, 0, 0}, Visit{5, 1, 5, 1}, Visit{10, 0, 10, 0});
-  EXPECT_THAT(VisitsOf(*Tri, *Empty), Expected);
-  EXPECT_THAT(VisitsOf(*Empty, *Tri), Expected);
+  EXPECT_THAT(VisitsOf(*Tri, *Empty), ElementsAre(Visit{0, 0, 0, 0}, Visit{5, 1, 5, 0}, Visit{10, 0, 10, 0}));
+  EXPECT_THAT(VisitsOf(*Empty, *Tri), ElementsAre(Visit{0, 0, 0, 0}, Visit{5, 0, 5, 1}, Visit{10, 0, 10, 0}));
 }
 
 TEST(FuzzySetAlgebraIterate, TellsWhetherTheComparisonStoppedTheWalk) {
@@ -142,7 +140,7 @@ TEST(FuzzySetAlgebraIterate, TellsWhetherTheComparisonStoppedTheWalk) {
     ++Calls;
     return X1 == 5;
   }));
-  EXPECT_EQ(Calls, 4);  // ends at once, at the visit of (5, 1)
+  EXPECT_EQ(Calls, 2);  // ends at once, at the visit of (5, 1)
   EXPECT_FALSE(Tri->Iterate(Line.get(), [](TFzyFloat, TFzyFloat, TFzyFloat, TFzyFloat) { return false; }));
   EXPECT_FALSE(Tri->Iterate(Empty.get(), [](TFzyFloat, TFzyFloat, TFzyFloat, TFzyFloat) { return false; }));
   Calls = 0;
@@ -212,18 +210,21 @@ TEST(FuzzySetAlgebraOperator, EqualDegreesThroughoutCollapseToTheLastPoint) {
   EXPECT_THAT(PointsOf(*Own(A->Union(B.get()))), ElementsAre(Pt{15, 0.5}));
 }
 
-TEST(FuzzySetAlgebraOperator, OneEmptySetPassesTheOtherThroughTheCombinerWithoutCollapse) {
+TEST(FuzzySetAlgebraOperator, OneEmptySetCombinesTheOthersDegreesWithZeroWithoutCollapse) {
   // A plateau that the collapse would thin survives: one operand had no points.
   const std::vector<Pt> Plateau = {{0, 0.5}, {5, 0.5}, {10, 0.5}};
+  const std::vector<Pt> Zeros = {{0, 0}, {5, 0}, {10, 0}};
   auto Set = MakeProbeSet(Plateau, "p");
   auto Empty = MakeProbeSet({}, "e");
-  EXPECT_EQ(PointsOf(*Own(Set->Intersection(Empty.get()))), Plateau);
+  EXPECT_EQ(PointsOf(*Own(Set->Intersection(Empty.get()))), Zeros);
   EXPECT_EQ(PointsOf(*Own(Empty->Union(Set.get()))), Plateau);
-  EXPECT_THAT(PointsOf(*Own(Empty->Intersection(Set.get(), foProduct))),
+  EXPECT_EQ(PointsOf(*Own(Empty->Intersection(Set.get(), foProduct))), Zeros);
+  EXPECT_THAT(PointsOf(*Own(Empty->Intersection(Set.get(), foMean))),
               ElementsAre(Pt{0, 0.25}, Pt{5, 0.25}, Pt{10, 0.25}));
   auto Tri = MakeProbeSet({{0, 0}, {5, 0.7}, {10, 0}}, "t");
-  EXPECT_EQ(Tri->GetCorrelationStrength(Empty.get()), 0.7);
-  EXPECT_EQ(Empty->GetCorrelationStrength(Tri.get()), 0.7);
+  EXPECT_EQ(Tri->GetCorrelationStrength(Empty.get()), 0);
+  EXPECT_EQ(Empty->GetCorrelationStrength(Tri.get()), 0);
+  EXPECT_FALSE(Tri->Equals(Empty.get()));
 }
 
 TEST(FuzzySetAlgebraOperator, BothEmptyGiveAnEmptyNamedSet) {
@@ -272,12 +273,12 @@ TEST(FuzzySetAlgebraOperator, ResultJoinsTheReceiversCollectionAndClass) {
 TEST(FuzzySetAlgebraOperator, AStoppedWalkSkipsThePlateauCollapse) {
   auto A = MakeProbeSet({{0, 0.5}, {5, 0.5}}, "a");
   auto B = MakeProbeSet({{0, 0.5}, {10, 0.5}}, "b");
-  // Visits at X 0, 0, 5, 5, 5, 10, all at 0.5.
+  // Visits at X 0, 5 and 10, all at 0.5.
   int Calls = 0;
   auto Stopped = Own(A->Operator(B.get(), "or", [&](TFuzzySetValues* V, TFzyFloat X1, TFzyFloat Y1, TFzyFloat,
                                                    TFzyFloat Y2) {
     V->Add(X1, std::max(Y1, Y2));
-    return ++Calls == 4;
+    return ++Calls == 2;
   }));
   EXPECT_THAT(PointsOf(*Stopped), ElementsAre(Pt{0, 0.5}, Pt{5, 0.5}));
   EXPECT_EQ(Stopped->GetExpression(), "a or b");
@@ -291,7 +292,7 @@ TEST(FuzzySetAlgebraOperator, AnErrorInTheWalkEndsTheBlockAndLeavesANamedResult)
   int Calls = 0;
   const TFuzzyOperator Failing = [&](TFuzzySetValues* V, TFzyFloat X1, TFzyFloat Y1, TFzyFloat, TFzyFloat) {
     V->Add(X1 + 1, Y1);
-    if (++Calls == 4) throw std::runtime_error("boom");
+    if (++Calls == 2) throw std::runtime_error("boom");
     return false;
   };
   EXPECT_THROW(static_cast<void>(A->Operator(B, "xor", Failing)), std::runtime_error);
@@ -300,7 +301,7 @@ TEST(FuzzySetAlgebraOperator, AnErrorInTheWalkEndsTheBlockAndLeavesANamedResult)
   EXPECT_EQ(R->GetValues()->GetUpdateCount(), 0);
   EXPECT_EQ(R->GetName(), "a xor b");
   EXPECT_EQ(R->GetExpression(), "a xor b");
-  EXPECT_THAT(PointsOf(*R), ElementsAre(Pt{1, 0}, Pt{6, 1}));  // (1, 0) three times, then (6, 1)
+  EXPECT_THAT(PointsOf(*R), ElementsAre(Pt{1, 0}, Pt{6, 1}));  // the visits at X 0 and 5, shifted
 
   // Without a collection nobody else could free the partial result; it goes (the leak checker
   // would see it otherwise).
@@ -536,18 +537,25 @@ const SegmentCase kSegmentCases[] = {
     {"parallel", 0, 0, 10, 1, 0, 1, 10, 2, false, 0, 0},
     {"collinear, A ends first", 0, 0, 10, 1, 5, 0.5, 20, 2, true, 10, 1},
     {"collinear, B ends first", 0, 0, 8, 1, 2, 0.25, 4, 0.5, true, 4, 0.5},
-    {"collinear, apart", 0, 0, 2, 0.25, 4, 0.5, 8, 1, true, 2, 0.25},
+    {"collinear, apart", 0, 0, 2, 0.25, 4, 0.5, 8, 1, false, 0, 0},
+    {"collinear, touching", 0, 0, 4, 0.5, 4, 0.5, 8, 1, true, 4, 0.5},
+    {"upright, one above the other", 3, 0, 3, 0.4, 3, 0.6, 3, 1, false, 0, 0},
+    {"upright, overlapping", 3, 0, 3, 0.7, 3, 0.5, 3, 1, true, 3, 0.7},
     {"lines meet beyond A", 0, 0, 1, 0.5, 3, 0, 4, 1, false, 0, 0},
     {"lines meet before B", 0, 0, 10, 5, 6, 0, 7, -1, false, 0, 0},
     {"point A on B", 5, 0.25, 5, 0.25, 0, 0, 20, 1, true, 5, 0.25},
     {"point A off B", 5, 0.5, 5, 0.5, 0, 0, 20, 1, false, 0, 0},
+    {"point A on B's line past its end", 25, 1.25, 25, 1.25, 0, 0, 20, 1, false, 0, 0},
+    {"point B on A's line before its start", 0, 0.5, 10, 1, -10, 0, -10, 0, false, 0, 0},
     {"point A near but not on B", 5, 0.25005, 5, 0.25005, 0, 0, 20, 1, false, 0, 0},
     {"point B on A", 0, 0, 20, 1, 5, 0.25, 5, 0.25, true, 5, 0.25},
     {"two equal points", 3, 0.5, 3, 0.5, 3, 0.5, 3, 0.5, true, 3, 0.5},
-    {"two points at one level", 2, 0.5, 2, 0.5, 1, 0.5, 1, 0.5, true, 1, 0.5},
+    {"two points at one level", 2, 0.5, 2, 0.5, 1, 0.5, 1, 0.5, false, 0, 0},
     {"vertical A, flat B", 4, 0, 4, 1, 0, 0.5, 10, 0.5, true, 4, 0.5},
     {"vertical B", 0, 0, 10, 1, 3, 0, 3, 1, true, 3, 0.3},
     {"beyond the unbounded range", 2e9, 0, 4e9, 1, 2e9, 1, 4e9, 0, true, 3e9, 0.5},
+    {"short segments crossing", 0, 0, 0.004, 0.004, 0, 0.004, 0.004, 0, true, 0.002, 0.002},
+    {"near parallel, crossing", 0, 0, 8, 1, 0, 0x1p-18, 8, 1 - 0x1p-18, true, 4, 0.5},
 };
 
 TEST(FuzzySetAlgebraSegments, CoordinateForm) {

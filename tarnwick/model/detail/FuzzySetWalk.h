@@ -149,48 +149,19 @@ inline TFzyFloat DegreeOf(const TFuzzySetValues& Values, TFzyFloat Value) {
   return DegreeInOrder({State.Points.data(), State.Points.size()}, Value);
 }
 
-// Where segment A (AX1, AY1)-(AX2, AY2) meets segment B (BX1, BY1)-(BX2, BY2); X and Y are
-// written only when they meet. A segment shorter than the tolerance on both axes counts as a
-// point and must lie on the other segment's line. Parallel segments meet only when collinear,
-// and then at the nearer right-hand end. Inline: the walk tries it at every step.
-inline bool SegmentsMeet(TFzyFloat AX1, TFzyFloat AY1, TFzyFloat AX2, TFzyFloat AY2, TFzyFloat BX1,
-                         TFzyFloat BY1, TFzyFloat BX2, TFzyFloat BY2, TFzyFloat& X, TFzyFloat& Y) {
+// Where the lines through segment A (AX1, AY1)-(AX2, AY2) and segment B (BX1, BY1)-(BX2,
+// BY2) meet, for segments known to cross and not to be parallel: A's start plus the share T of
+// A along it. A vertical or flat segment gives its own coordinate exactly, free of rounding.
+inline void CrossingOfSegments(TFzyFloat AX1, TFzyFloat AY1, TFzyFloat AX2, TFzyFloat AY2, TFzyFloat BX1,
+                               TFzyFloat BY1, TFzyFloat BX2, TFzyFloat BY2, TFzyFloat& X, TFzyFloat& Y) {
   const TFzyFloat DXA = AX2 - AX1;
   const TFzyFloat DYA = AY2 - AY1;
   const TFzyFloat DXB = BX2 - BX1;
   const TFzyFloat DYB = BY2 - BY1;
-  const TFzyFloat RX = AX1 - BX1;
-  const TFzyFloat RY = AY1 - BY1;
-  if (std::fabs(DYA) < kFuzzyTolerance && std::fabs(DXA) < kFuzzyTolerance &&
-      !FloatEquals(InterpolateY(BX1, BY1, BX2, BY2, AX2), AY2))
-    return false;
-  if (std::fabs(DYB) < kFuzzyTolerance && std::fabs(DXB) < kFuzzyTolerance &&
-      !FloatEquals(InterpolateY(AX1, AY1, AX2, AY2, BX2), BY2))
-    return false;
-  const TFzyFloat Den = DXA * DYB - DYA * DXB;
-  const TFzyFloat NumT = RY * DXB - RX * DYB;
-  if (std::fabs(Den) < kFuzzyTolerance) {
-    if (NumT != 0) return false;
-    // Collinear, overlapping or not.
-    if (BX2 > AX2) {
-      X = AX2;
-      Y = AY2;
-    } else {
-      X = BX2;
-      Y = BY2;
-    }
-    return true;
-  }
-  const TFzyFloat T = NumT / Den;
-  if (T < 0 || T > 1) return false;
-  const TFzyFloat NumU = RY * DXA - RX * DYA;
-  if (!(NumU == 0 || (Sign(NumU) == Sign(Den) && std::fabs(NumU) <= std::fabs(Den)))) return false;
-  // A vertical or flat segment gives its own coordinate exactly, free of rounding.
+  const TFzyFloat T = ((AY1 - BY1) * DXB - (AX1 - BX1) * DYB) / (DXA * DYB - DYA * DXB);
   X = DXA == 0 ? AX1 : (DXB == 0 ? BX1 : AX1 + T * DXA);
   Y = BY1 == BY2 ? BY1 : (AY1 == AY2 ? AY1 : AY1 + T * DYA);
-  return true;
 }
-
 
 // A TFuzzySet read from its point list's flat copy. Every read goes to the copy afresh, so a walk
 // whose callback edits an operand sees the edit as it would reading the points themselves.
@@ -277,13 +248,14 @@ inline bool StrictlyBetween(TFzyFloat Value, TFzyFloat Lo, TFzyFloat Hi) {
   return (Lo < Value && Value < Hi) || (Lo > Value && Value > Hi);
 }
 
-// Visits every point of an operand in order, as seen on both sides: the walk when the other
-// operand has no points.
+// Visits every point of an operand in order, with the degree 0 of a set without points on the
+// other side (OnA tells which side the operand is on): the walk when the other operand has no
+// points.
 template <typename TOperand, typename TVisit>
-bool VisitAll(const TOperand& Operand, TVisit& Visit) {
+bool VisitAll(const TOperand& Operand, bool OnA, TVisit& Visit) {
   for (std::int32_t I = 0; I < Operand.Count(); ++I) {
     const TWalkPoint P = Operand.Point(I);
-    if (Visit(P.X, P.Y, P.X, P.Y)) return true;
+    if (OnA ? Visit(P.X, P.Y, P.X, 0.0) : Visit(P.X, 0.0, P.X, P.Y)) return true;
   }
   return false;
 }
@@ -297,21 +269,118 @@ bool IgnoresPoint(const TVisit& Visit, TFzyFloat Y) {
   else return false;
 }
 
+// One operand's membership function between two neighbouring X of the walk: the straight line
+// From -> To, or a constant Level (before the operand's first point, after its last, or all
+// along an operand whose degrees all lie within the tolerance of one another).
+struct TWalkPiece {
+  TWalkPoint From;
+  TWalkPoint To;
+  bool Constant;
+  TFzyFloat Level() const { return To.Y; }
+  TFzyFloat At(TFzyFloat X) const { return Constant ? To.Y : LineY(From.X, From.Y, To.X, To.Y, X); }
+};
+
+// Where the membership functions A and B cross strictly between the walk's neighbouring X
+// Left < Right; false when they do not (they may touch at either end, which the walk visits as
+// points anyway). Where one side is constant the crossing lies on the other side's line at that
+// level; else the two lines are intersected. X is held within [Left, Right] against rounding.
+inline bool CrossingBetween(const TWalkPiece& A, const TWalkPiece& B, TFzyFloat Left, TFzyFloat Right,
+                            TFzyFloat& X, TFzyFloat& Y) {
+  if (!(Left < Right) || (A.Constant && B.Constant)) return false;
+  if (A.Constant || B.Constant) {
+    const TWalkPiece& Line = A.Constant ? B : A;
+    const TFzyFloat Level = A.Constant ? A.Level() : B.Level();
+    if (Line.From.X == Line.To.X || !StrictlyBetween(Level, Line.At(Left), Line.At(Right))) return false;
+    X = InterpolateX(Line.From.X, Line.From.Y, Line.To.X, Line.To.Y, Level);
+    Y = Level;
+  } else {
+    if (A.From.X == A.To.X || B.From.X == B.To.X) return false;
+    const TFzyFloat DLeft = A.At(Left) - B.At(Left);
+    const TFzyFloat DRight = A.At(Right) - B.At(Right);
+    if (!((DLeft < 0 && DRight > 0) || (DLeft > 0 && DRight < 0))) return false;
+    CrossingOfSegments(A.From.X, A.From.Y, A.To.X, A.To.Y, B.From.X, B.From.Y, B.To.X, B.To.Y, X, Y);
+    if (!(X >= Left && X <= Right) || !std::isfinite(Y)) {
+      // Lines too near parallel for their intersection to come out in its place: the difference
+      // of the two degrees is straight between Left and Right and changes sign there.
+      X = Left + (Right - Left) * (DLeft / (DLeft - DRight));
+      Y = A.At(X);
+    }
+  }
+  X = std::clamp(X, Left, Right);
+  return true;
+}
+
+// The position of the highest of the points From .. End - 1; the first of equal ones.
+template <typename TOperand>
+std::int32_t HighestOf(const TOperand& Operand, std::int32_t From, std::int32_t End) {
+  std::int32_t Best = From;
+  TFzyFloat BestY = Operand.Point(From).Y;
+  for (std::int32_t K = From + 1; K < End; ++K) {
+    const TFzyFloat Y = Operand.Point(K).Y;
+    if (Y > BestY) {
+      Best = K;
+      BestY = Y;
+    }
+  }
+  return Best;
+}
+
+// Visits the points that A and B both have on one X: A's points from I up to EndA, B's from J
+// up to EndB, at least one of each. Each set's run is a vertical edge (or a single point) on
+// that X; the visits step through both runs together, each visit with both sets' own points, so
+// that the first visit pairs the degrees the sets arrive with and the last the degrees they
+// leave with. On the way they pass through the highest point of each run together: the degrees
+// both sets have on that X itself. Leaves PrevA and PrevB on the runs' last points; true when
+// Visit stopped the walk.
+template <typename TOperandA, typename TOperandB, typename TVisit>
+bool VisitSharedX(const TOperandA& A, std::int32_t I, std::int32_t EndA, const TOperandB& B, std::int32_t J,
+                  std::int32_t EndB, TVisit& Visit, TWalkPoint& PrevA, TWalkPoint& PrevB) {
+  TWalkPoint PA = A.Point(I);
+  TWalkPoint PB = B.Point(J);
+  if (Visit(PA.X, PA.Y, PB.X, PB.Y)) return true;
+  if (EndA - I > 1 || EndB - J > 1) {
+    const std::int32_t TopA = HighestOf(A, I, EndA);
+    const std::int32_t TopB = HighestOf(B, J, EndB);
+    while (I < EndA - 1 || J < EndB - 1) {
+      // Both up to their highest points, then both on to their ends; whichever gets there
+      // first waits.
+      const bool Rising = I < TopA || J < TopB;
+      const bool StepA = Rising ? I < TopA : I < EndA - 1;
+      const bool StepB = Rising ? J < TopB : J < EndB - 1;
+      if (StepA) PA = A.Point(++I);
+      if (StepB) PB = B.Point(++J);
+      if (Visit(PA.X, PA.Y, PB.X, PB.Y)) return true;
+    }
+  }
+  PrevA = PA;
+  PrevB = PB;
+  return false;
+}
+
 // The two-set walk over A (the receiver) and B: every point of both in order of X, and every
-// crossing of their membership lines, each handed to Visit(X1, Y1, X2, Y2) with (X1, Y1) on A
-// and (X2, Y2) on B. Returns true when Visit stopped the walk by returning true.
+// X where their membership functions cross (straight between points, flat before the first
+// point and after the last, a vertical edge's points all on its X), each handed to Visit(X1,
+// Y1, X2, Y2) with (X1, Y1) on A and (X2, Y2) on B. Returns true when Visit stopped the walk by
+// returning true. A set without points is 0 everywhere.
+//
+// A point of one set alone is visited with the other set's degree there; points of both sets
+// on one X go through VisitSharedX. A crossing is visited once, between the points on either
+// side of it; two sets that only touch, at a point or along a line, do not cross. So every
+// visit carries both sets' true degrees, and between two visits neither set bends and neither
+// crosses the other: the max and the min of the visits' degrees, joined by straight lines, are
+// the union and the intersection exactly.
 //
 // Invariant of the loop: PrevA and PrevB are the points of A and B visited last (the first
 // points before any visit), CurA and CurB the next unvisited ones (the last points once a set
-// is used up), so the segments PrevA-CurA and PrevB-CurB bracket the walk's position and their
-// crossing, if any, comes before the next point. A crossing may repeat a point that the merge
-// step then visits again; the result's point store removes such duplicates.
+// is used up), and LastX is the X visited last: between LastX and the next point's X each set
+// is the line PrevA-CurA (PrevB-CurB), or constant before its first point, after its last and
+// all along a flat set.
 template <typename TOperandA, typename TOperandB, typename TVisit>
 bool Walk(const TOperandA& A, const TOperandB& B, TVisit&& Visit) {
   const std::int32_t CountA = A.Count();
   const std::int32_t CountB = B.Count();
-  if (CountA == 0) return VisitAll(B, Visit);
-  if (CountB == 0) return VisitAll(A, Visit);
+  if (CountA == 0) return VisitAll(B, false, Visit);
+  if (CountB == 0) return VisitAll(A, true, Visit);
 
   const bool FlatA = IsFlat(A);
   const bool FlatB = IsFlat(B);
@@ -319,43 +388,47 @@ bool Walk(const TOperandA& A, const TOperandB& B, TVisit&& Visit) {
   TWalkPoint PrevB = B.Point(0);
   TWalkPoint CurA = PrevA;
   TWalkPoint CurB = PrevB;
+  TFzyFloat LastX = 0;
   std::int32_t I = 0;
   std::int32_t J = 0;
   while (I < CountA || J < CountB) {
     if (I < CountA) CurA = A.Point(I);
     if (J < CountB) CurB = B.Point(J);
-
-    // Crossing. A flat operand crosses the other's segment at its own level; otherwise the two
-    // segments are intersected.
-    TFzyFloat X;
-    TFzyFloat Y;
-    if (FlatA && StrictlyBetween(CurA.Y, PrevB.Y, CurB.Y)) {
-      X = InterpolateX(PrevB.X, PrevB.Y, CurB.X, CurB.Y, CurA.Y);
-      if (Visit(X, CurA.Y, X, CurA.Y)) return true;
-    } else if (FlatB && StrictlyBetween(CurB.Y, PrevA.Y, CurA.Y)) {
-      X = InterpolateX(PrevA.X, PrevA.Y, CurA.X, CurA.Y, CurB.Y);
-      if (Visit(X, CurB.Y, X, CurB.Y)) return true;
-    } else if (SegmentsMeet(PrevA.X, PrevA.Y, CurA.X, CurA.Y, PrevB.X, PrevB.Y, CurB.X, CurB.Y, X, Y)) {
-      if (Visit(X, Y, X, Y)) return true;
-    }
-
-    // Merge: the next point of either set, both at once when they share an X.
     const bool TakeA = I < CountA;
     const bool TakeB = J < CountB;
-    if (TakeA && TakeB && FloatEquals(CurA.X, CurB.X)) {
-      if (Visit(CurA.X, CurA.Y, CurB.X, CurB.Y)) return true;
-      ++I;
-      ++J;
-      PrevA = CurA;
-      PrevB = CurB;
-    } else if (TakeB && (!TakeA || CurB.X < CurA.X)) {
+    const bool Shared = TakeA && TakeB && CurA.X == CurB.X;
+    const bool OnlyB = !Shared && TakeB && (!TakeA || CurB.X < CurA.X);
+    const TFzyFloat NextX = OnlyB ? CurB.X : CurA.X;
+
+    if (I + J > 0) {
+      const TWalkPiece PieceA{PrevA, CurA, FlatA || I == 0 || !TakeA};
+      const TWalkPiece PieceB{PrevB, CurB, FlatB || J == 0 || !TakeB};
+      TFzyFloat X;
+      TFzyFloat Y;
+      if (CrossingBetween(PieceA, PieceB, LastX, NextX, X, Y) && Visit(X, Y, X, Y)) return true;
+    }
+
+    if (Shared) {
+      std::int32_t EndA = I + 1;
+      while (EndA < CountA && A.Point(EndA).X == CurA.X) ++EndA;
+      std::int32_t EndB = J + 1;
+      while (EndB < CountB && B.Point(EndB).X == CurB.X) ++EndB;
+      if (VisitSharedX(A, I, EndA, B, J, EndB, Visit, PrevA, PrevB)) return true;
+      I = EndA;
+      J = EndB;
+      CurA = PrevA;  // a set used up stays at its last point
+      CurB = PrevB;
+      LastX = PrevA.X;
+    } else if (OnlyB) {
       if (!IgnoresPoint(Visit, CurB.Y) && Visit(CurB.X, A.Degree(CurB.X), CurB.X, CurB.Y)) return true;
       ++J;
       PrevB = CurB;
+      LastX = CurB.X;
     } else {
       if (!IgnoresPoint(Visit, CurA.Y) && Visit(CurA.X, CurA.Y, CurA.X, B.Degree(CurA.X))) return true;
       ++I;
       PrevA = CurA;
+      LastX = CurA.X;
     }
   }
   return false;
@@ -369,25 +442,29 @@ struct TValuesList {
   void Delete(std::int32_t Index) { Values.Delete(Index); }
 };
 
-// Thins runs of neighbours with equal degrees, in the order the points were added: a run at the
-// start keeps its last point, one inside its first and last, one at the end its first; a list
-// of one degree keeps its last point.
+// Thins plateaus: runs of neighbours, in the order the points were added, whose degrees all lie
+// within half the tolerance of the run's first degree. A run at the start keeps its last point,
+// one inside its first and last, one at the end its first; a list of one degree keeps its last
+// point. Every point removed so lies within the tolerance of the straight line or the flat end
+// that takes its place, and a curve that changes by less than the tolerance from one point to
+// the next loses no more than the points of each such step, not its whole slope.
 template <typename TList>
 void CollapsePlateaus(TList& Values) {
-  std::int32_t J = 1;
-  std::int32_t K = 1;
-  while (J < Values.Count()) {
-    if (FloatEquals(Values.Y(J - 1), Values.Y(J))) {
-      ++K;
-      if (K < 2) ++J;
-      else Values.Delete(J - 1);
-    } else {
-      ++J;
-      K = 0;
-    }
+  std::int32_t Start = 0;
+  while (Start < Values.Count()) {
+    const TFzyFloat Level = Values.Y(Start);
+    std::int32_t End = Start + 1;  // one past the run
+    while (End < Values.Count() && FloatEquals(Values.Y(End), Level, kFuzzyTolerance / 2)) ++End;
+    const bool AtStart = Start == 0;
+    const bool AtEnd = End == Values.Count();
+    // Kept: the run's first point unless the run begins the list, and its last unless the run
+    // ends the list (a run that is the whole list keeps its last).
+    const std::int32_t KeepFirst = AtStart ? 0 : 1;
+    const std::int32_t KeepLast = AtEnd && !AtStart ? 0 : 1;
+    const std::int32_t Gone = std::max(0, End - Start - KeepFirst - KeepLast);
+    for (std::int32_t K = 0; K < Gone; ++K) Values.Delete(Start + KeepFirst);
+    Start = End - Gone;  // the next run begins after what is left of this one
   }
-  const std::int32_t Count = Values.Count();
-  if (Count > 1 && FloatEquals(Values.Y(Count - 2), Values.Y(Count - 1))) Values.Delete(Count - 1);
 }
 
 // Whether the two operands overlap along X by more than the tolerance (or touch where either
