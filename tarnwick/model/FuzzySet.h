@@ -202,7 +202,8 @@ class TARNWICK_EXPORT TFuzzySet : public TGCollectionItem {
   // --- end of cuts and overlap
 
   // --- Inference and defuzzification (FuzzySetInference.cpp)
-  // Scales every degree by CorrelationStrength (fcmProduct) or caps it there (fcmMinimum), in
+  // Scales every degree by CorrelationStrength (fcmProduct) or takes min(membership,
+  // CorrelationStrength) (fcmMinimum, which adds a point where an edge crosses the strength), in
   // place, renames the set and returns it; the one-argument form takes the logic's method.
   TFuzzySet* Correlate(TFzyFloat CorrelationStrength, TFuzzyCorrelationMethod CorrelationMethod);
   TFuzzySet* Correlate(TFzyFloat CorrelationStrength);
@@ -331,6 +332,9 @@ class TARNWICK_EXPORT TFuzzySet : public TGCollectionItem {
  private:
   friend class detail::TSetOperand;  // the two-operand algorithms read the equal-X runs
 
+  // Hedge(ModifyType, Value, ModifyY); with AtCrossings the points where an edge passes the
+  // level Value are added first (a cut of the membership line rather than of its points).
+  TFuzzySet* ModifyBy(TBaseFuzzyHedge ModifyType, TFzyFloat Value, bool ModifyY, bool AtCrossings);
   void AddPoint(TFzyFloat X, TFzyFloat Y);
   // Appends a curve of Num points and returns how many it added.
   std::int32_t AppendCurve(std::int32_t Num, TFzyFloat Left, TFzyFloat Right, bool Growth);

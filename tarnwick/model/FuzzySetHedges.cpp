@@ -15,6 +15,7 @@
 
 #include "tarnwick/model/FuzzySet.h"
 #include "tarnwick/model/detail/ExpressionOperand.h"
+#include "tarnwick/model/detail/FuzzySetWalk.h"
 #include "tarnwick/platform/Format.h"
 
 namespace tarnwick {
@@ -102,7 +103,10 @@ TFzyFloat CheckOperand(const TFuzzySet& Set, TBaseFuzzyHedge ModifyType, TFzyFlo
 // unusable (CheckOperand) or a new degree would overflow to infinity; an X that overflows is
 // held at the range's end like any X outside the range, and a degree of minus infinity is
 // stored as 0 like any negative one.
-void ModifyValues(TFuzzySet& Set, TBaseFuzzyHedge ModifyType, TFzyFloat Value, bool ModifyY) {
+//
+// With AtCrossings, a point at the level Value is first put where an edge passes it, so that a
+// cut of the degrees cuts the membership line, not only its points.
+void ModifyValues(TFuzzySet& Set, TBaseFuzzyHedge ModifyType, TFzyFloat Value, bool ModifyY, bool AtCrossings) {
   const TFzyFloat Reciprocal = CheckOperand(Set, ModifyType, Value, ModifyY);
   TFuzzySetValues& Values = *Set.GetValues();
   const std::int32_t Count = Values.GetCount();
@@ -115,7 +119,17 @@ void ModifyValues(TFuzzySet& Set, TBaseFuzzyHedge ModifyType, TFzyFloat Value, b
   }
 
   InUpdateBlock(Values, [&] {
-    for (std::int32_t I = 0; I < Count; ++I) {
+    if (AtCrossings) {
+      // From the end, so that the points still to look at keep their places.
+      for (std::int32_t I = Count - 1; I > 0; --I) {
+        const TFuzzySetValue* From = Values[I - 1];
+        const TFuzzySetValue* To = Values[I];
+        if (From->GetX() != To->GetX() && detail::StrictlyBetween(Value, From->GetY(), To->GetY()))
+          Values.Insert(I)->SetValue(
+              detail::InterpolateX(From->GetX(), From->GetY(), To->GetX(), To->GetY(), Value), Value);
+      }
+    }
+    for (std::int32_t I = 0; I < Values.GetCount(); ++I) {
       TFuzzySetValue* P = Values[I];
       TFzyFloat NewValue;
       if (ModifyY) {
@@ -245,7 +259,7 @@ void TFuzzySet::Intensify(std::int32_t Num, TFzyFloat Modifier) {
   TUpdateBlock<TCollection> Block(*FValues);
   FValues->Expand(Num);
   // The power itself, without the renaming of the public operator: the hedge names the set.
-  ModifyValues(*this, bfhPower, Modifier, true);
+  ModifyValues(*this, bfhPower, Modifier, true, false);
 }
 
 // Degrees below the pivot pushed towards 0, the others towards 1 (Modifier above 1), or both
@@ -318,6 +332,10 @@ void TFuzzySet::FuzzyApproximation(std::int32_t Num, TFzyFloat Modifier) {
 // Arithmetic hedge operators
 
 TFuzzySet* TFuzzySet::Hedge(TBaseFuzzyHedge ModifyType, TFzyFloat Value, bool ModifyY) {
+  return ModifyBy(ModifyType, Value, ModifyY, false);
+}
+
+TFuzzySet* TFuzzySet::ModifyBy(TBaseFuzzyHedge ModifyType, TFzyFloat Value, bool ModifyY, bool AtCrossings) {
   // Everything that can fail comes before the first point changes.
   CheckOperand(*this, ModifyType, Value, ModifyY);
   // The operator of Y is the table's word itself.
@@ -327,7 +345,7 @@ TFuzzySet* TFuzzySet::Hedge(TBaseFuzzyHedge ModifyType, TFzyFloat Value, bool Mo
   const std::string Number = NumberText(Value);
   std::string NewName = detail::FuzzyNameWithNumber(FName, Op, Value, Number);
   std::string NewExpression = OperationExpression(*this, Op, Number);
-  ModifyValues(*this, ModifyType, Value, ModifyY);
+  ModifyValues(*this, ModifyType, Value, ModifyY, AtCrossings);
   TakeName(std::move(NewName));
   FExpression = std::move(NewExpression);
   return this;

@@ -217,11 +217,12 @@ TFuzzyOperation InferenceOperation(TFuzzyInferenceMethod InferenceMethod) noexce
 }  // namespace detail
 
 // Correlation is an arithmetic hedge on the degrees, so it renames the set and gives it an
-// expression the way that hedge does. The minimum caps the degrees of the points and adds none
-// where the line passes the strength, so between points the result may lie below
-// min(membership, strength): the triangle capped at 0.5 stays a triangle, with its peak at 0.5.
+// expression the way that hedge does. The minimum caps the membership line, not only its
+// points: where an edge passes the strength a point is added first, so that a triangle capped
+// at 0.4 becomes the trapezoid min(membership, 0.4).
 TFuzzySet* TFuzzySet::Correlate(TFzyFloat CorrelationStrength, TFuzzyCorrelationMethod CorrelationMethod) {
-  return Hedge(CorrelationMethod == fcmProduct ? bfhMultiply : bfhCutGreater, CorrelationStrength, true);
+  if (CorrelationMethod == fcmProduct) return Hedge(bfhMultiply, CorrelationStrength, true);
+  return ModifyBy(bfhCutGreater, CorrelationStrength, true, true);
 }
 
 TFuzzySet* TFuzzySet::Correlate(TFzyFloat CorrelationStrength) {
@@ -274,28 +275,51 @@ TFzyFloat TFuzzySet::CenterOfGravity() const {
 }
 
 TFzyFloat TFuzzySet::MeanOfMaxima() const {
-  const TFuzzySetValues& V = *FValues;
-  if (V.GetCount() == 0) return 0;
-  // The height of a run of maxima is that of its first point; degrees within the tolerance of
-  // it join the run, wherever they lie, and only a clearly higher degree starts a new one.
-  auto It = V.begin();
-  const auto End = V.end();
-  const auto* First = static_cast<const TFuzzySetValue*>(*It);
-  TFzyFloat Sum = First->GetX();
-  TFzyFloat Height = First->GetY();
-  std::int32_t Maxima = 1;
-  for (++It; It != End; ++It) {
-    const auto* P = static_cast<const TFuzzySetValue*>(*It);
-    const TFzyFloat Y = P->GetY();
-    if (Y > Height - kFuzzyTolerance && Y < Height + kFuzzyTolerance) {
-      Sum += P->GetX();
+  const std::span<const TFuzzyPoint> V = FValues->GetPoints();
+  if (V.empty()) return 0;
+  // The height is that of the first point of the highest run of maxima; degrees within the
+  // tolerance of it are maxima too, and only a clearly higher degree starts afresh. Neighbouring
+  // maxima make one plateau, which counts by its two ends whatever points lie between them, so
+  // that the mean does not depend on how the plateau is written; separate peaks and plateaus
+  // each count.
+  TFzyFloat Sum = 0;
+  std::int32_t Maxima = 0;
+  TFzyFloat Height = 0;
+  TFzyFloat RunFirst = 0;  // the open plateau's ends; RunLength 0 when none is open
+  TFzyFloat RunLast = 0;
+  std::int32_t RunLength = 0;
+  auto CloseRun = [&] {
+    if (RunLength == 0) return;
+    Sum += RunFirst;
+    ++Maxima;
+    if (RunLength > 1) {
+      Sum += RunLast;
       ++Maxima;
-    } else if (Y > Height) {
-      Sum = P->GetX();
+    }
+    RunLength = 0;
+  };
+  bool First = true;
+  for (const TFuzzyPoint& P : V) {
+    const TFzyFloat X = P.X;
+    const TFzyFloat Y = P.Y;
+    if (First || Y >= Height + kFuzzyTolerance) {
+      // The first point, or one clearly above the height so far: the maxima start afresh.
+      First = false;
+      Sum = 0;
+      Maxima = 0;
       Height = Y;
-      Maxima = 1;
+      RunFirst = X;
+      RunLast = X;
+      RunLength = 1;
+    } else if (Y > Height - kFuzzyTolerance) {
+      if (RunLength == 0) RunFirst = X;
+      RunLast = X;
+      ++RunLength;
+    } else {
+      CloseRun();
     }
   }
+  CloseRun();
   return Sum / Maxima;
 }
 

@@ -55,10 +55,12 @@ std::unique_ptr<TFuzzySet> MakeRanged(const std::vector<Pt>& Points, TFzyFloat L
 // ---------------------------------------------------------------------------------------------
 // Correlate
 
-TEST(FuzzySetCorrelate, MinimumCapsTheDegreesOfThePoints) {
+// The minimum caps the membership line: where an edge crosses the strength it gains a point,
+// so the triangle becomes the trapezoid min(membership, strength).
+TEST(FuzzySetCorrelate, MinimumCapsTheMembershipLine) {
   auto Tri = MakeSet(kTriangle, "warm");
   EXPECT_EQ(Tri->Correlate(0.5, fcmMinimum), Tri.get());
-  EXPECT_THAT(PointsOf(*Tri), ElementsAre(Pt{0, 0}, Pt{5, 0.5}, Pt{10, 0}));
+  EXPECT_THAT(PointsOf(*Tri), ElementsAre(Pt{0, 0}, Pt{2.5, 0.5}, Pt{5, 0.5}, Pt{7.5, 0.5}, Pt{10, 0}));
   EXPECT_EQ(Tri->GetName(), "warm > 0.5000");
 }
 
@@ -72,7 +74,7 @@ TEST(FuzzySetCorrelate, ProductScalesEveryDegree) {
 TEST(FuzzySetCorrelate, WithoutALogicComponentTheMethodIsTheMinimum) {
   auto Tri = MakeSet(kTriangle, "warm");
   Tri->Correlate(0.25);
-  EXPECT_THAT(PointsOf(*Tri), ElementsAre(Pt{0, 0}, Pt{5, 0.25}, Pt{10, 0}));
+  EXPECT_THAT(PointsOf(*Tri), ElementsAre(Pt{0, 0}, Pt{1.25, 0.25}, Pt{5, 0.25}, Pt{8.75, 0.25}, Pt{10, 0}));
   EXPECT_EQ(Tri->GetName(), "warm > 0.2500");
   // A strength above the height changes nothing but the name.
   auto Low = MakeSet({{0, 0}, {5, 0.4}, {10, 0}}, "low");
@@ -166,9 +168,10 @@ TEST(FuzzySetInfer, TwoRulesByHand) {
   for (TFzyFloat X = 0; X <= 10; X += 0.25)
     EXPECT_NEAR(Result->DegreeOfMembership(X), std::max(A->DegreeOfMembership(X), B->DegreeOfMembership(X)), 1e-12)
         << X;
-  // Two equal triangles at 2 and 8: the centre lies between them, and so do the maxima.
-  EXPECT_DOUBLE_EQ(Result->CenterOfGravity(), 5);
-  EXPECT_EQ(Result->MeanOfMaxima(), 5);
+  // A trapezoid over [0, 4] with its top from 1 to 3 (area 1.5 around 2) and a triangle at 8
+  // (area 1): the centre is (1.5 * 2 + 8) / 2.5; the maxima are the plateau's ends and the peak.
+  EXPECT_DOUBLE_EQ(Result->CenterOfGravity(), 4.4);
+  EXPECT_DOUBLE_EQ(Result->MeanOfMaxima(), 4);
   EXPECT_THAT(PointsOf(*Cool), ElementsAre(Pt{0, 0}, Pt{2, 1}, Pt{4, 0}));
 }
 
@@ -437,10 +440,15 @@ TEST(FuzzySetMeanOfMaxima, MeanXOfTheHighestPoints) {
       {"within the tolerance above", {{0, 0}, {2, 1}, {4, 1.00005}, {6, 0}}, 3},
       {"clearly higher starts anew", {{0, 0}, {2, 1}, {4, 1.0002}, {6, 0}}, 4},
       {"height below 1", {{0, 0.2}, {3, 0.6}, {6, 0.6}, {9, 0.6}, {12, 0.1}}, 6},
+      // A plateau counts by its two ends, however it is written.
+      {"plateau of two points", {{0, 0}, {2, 1}, {8, 1}, {10, 0}}, 5},
+      {"plateau with a point inside", {{0, 0}, {2, 1}, {3, 1}, {8, 1}, {10, 0}}, 5},
+      {"plateau between vertical edges", {{0, 0}, {4, 0}, {4, 1}, {5, 1}, {6, 1}, {6, 0}}, 5},
+      {"plateau and a separate peak", {{0, 0}, {2, 1}, {3, 1}, {8, 1}, {9, 0}, {12, 1}, {14, 0}}, 22.0 / 3},
       {"one point", {{7, 0.3}}, 7},
       {"no points", {}, 0},
   };
-  for (const Case& C : kCases) EXPECT_EQ(MakeSet(C.Points)->MeanOfMaxima(), C.Expected) << C.What;
+  for (const Case& C : kCases) EXPECT_DOUBLE_EQ(MakeSet(C.Points)->MeanOfMaxima(), C.Expected) << C.What;
 }
 
 TEST(FuzzySetIsUndecidable, AllZeroAllOneOrEmpty) {

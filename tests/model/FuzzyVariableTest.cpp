@@ -992,7 +992,7 @@ TEST_F(FuzzyVariableAssertRuleInLogic, AtTheThresholdGivesTheCorrelatedCopy) {
   ASSERT_NE(R, nullptr);
   EXPECT_EQ(R->GetCollection(), V->GetItems());
   EXPECT_EQ(R->GetName(), "warm > 0.5000");
-  EXPECT_THAT(PointsOf(*R), ElementsAre(Pt{0, 0}, Pt{5, 0.5}, Pt{10, 0}));
+  EXPECT_THAT(PointsOf(*R), ElementsAre(Pt{0, 0}, Pt{2.5, 0.5}, Pt{5, 0.5}, Pt{7.5, 0.5}, Pt{10, 0}));
   EXPECT_THAT(PointsOf(*Warm), ElementsAre(Pt{0, 0}, Pt{5, 1}, Pt{10, 0}));
   EXPECT_EQ(V->GetItems()->GetCount(), 3);
   R.reset();  // the caller frees it; it leaves the collection
@@ -1029,7 +1029,7 @@ TEST_F(FuzzyVariableAssertRuleInLogic, UsesTheLogicsMethods) {
   TFuzzySet* Broad = AddSet(*V, "broad", {{0, 0.2}, {5, 1}, {10, 0.2}});
   {
     std::unique_ptr<TFuzzySet> R(V->AssertRule(0.5, Broad, nullptr));
-    EXPECT_THAT(PointsOf(*R), ElementsAre(Pt{0, 0.2}, Pt{5, 0.5}, Pt{10, 0.2}));
+    EXPECT_THAT(PointsOf(*R), ElementsAre(Pt{0, 0.2}, test::Near(1.875, 0.5), Pt{5, 0.5}, test::Near(8.125, 0.5), Pt{10, 0.2}));
   }
   Logic.SetCorrelationMethod(fcmProduct);
   Logic.SetInferenceMethod(fimAdditive);
@@ -1075,7 +1075,7 @@ TEST(FuzzyVariableAssertRule, AConsequentOfNoVariableGivesACopyTheCallerOwns) {
   ASSERT_NE(R, nullptr);
   EXPECT_EQ(R->GetCollection(), nullptr);
   EXPECT_EQ(R->GetName(), "loose > 0.5000");
-  EXPECT_THAT(PointsOf(*R), ElementsAre(Pt{0, 0}, Pt{5, 0.5}, Pt{10, 0}));
+  EXPECT_THAT(PointsOf(*R), ElementsAre(Pt{0, 0}, Pt{2.5, 0.5}, Pt{5, 0.5}, Pt{7.5, 0.5}, Pt{10, 0}));
   // Into loose evidence the inference result is loose as well.
   TFuzzySet Evidence(nullptr);
   Evidence.SetName("ev");

@@ -266,7 +266,7 @@ TEST_F(IFuzzyVariableRules, AStrengthAtTheThresholdFiresOneBelowDoesNot) {
   EXPECT_FALSE(V->AssertRule(0.39, Hot.get(), nullptr));
   const Intf<IFuzzySet> Capped = V->AssertRule(0.4, Hot.get(), nullptr);
   ASSERT_TRUE(Capped);
-  EXPECT_THAT(PointsOf(Capped), ElementsAre(Pt{0, 0}, Pt{5, 0.4}, Pt{10, 0}));
+  EXPECT_THAT(PointsOf(Capped), ElementsAre(Pt{0, 0}, Pt{2, 0.4}, Pt{5, 0.4}, Pt{8, 0.4}, Pt{10, 0}));
   EXPECT_EQ(Capped->GetVariable(), V);
   EXPECT_FALSE(Capped->GetDefined());
   EXPECT_THAT(PointsOf(Hot), ::testing::ElementsAreArray(kTriangle));  // evidence untouched
@@ -283,9 +283,9 @@ TEST_F(IFuzzyVariableRules, PremisesPairWithTheirMatchings) {
   const std::vector<Intf<IFuzzySet>> Matchings = {Hot, Half};
   EXPECT_EQ(V->GetCorrelationStrength(Premises, Matchings), 0.5);
   EXPECT_THAT(PointsOf(V->AssertRule(Premises, Matchings, Hot.get(), nullptr)),
-              ElementsAre(Pt{0, 0}, Pt{5, 0.5}, Pt{10, 0}));
+              ElementsAre(Pt{0, 0}, Pt{2.5, 0.5}, Pt{5, 0.5}, Pt{7.5, 0.5}, Pt{10, 0}));
   EXPECT_THAT(PointsOf(V->AssertRule(Hot.get(), Hot.get(), Half.get(), nullptr)),
-              ElementsAre(Pt{0, 0}, Pt{5, 0.5}, Pt{10, 0}));
+              ElementsAre(Pt{0, 0}, Pt{2.5, 0.5}, Pt{5, 0.5}, Pt{7.5, 0.5}, Pt{10, 0}));
   const std::vector<Intf<IFuzzySet>> Short = {Hot};
   EXPECT_THROW_MSG(V->GetCorrelationStrength(Premises, Short), EArgumentOutOfRangeException, "Argument out of range");
   const std::vector<Intf<IFuzzySet>> WithNone = {Hot, nullptr};
