@@ -29,8 +29,8 @@ detail::TExpressionOperand OperandText(const TFuzzySet& Set) {
 }
 
 // Everything of Operator after the result was made: name, walk inside one update block of its
-// points, plateau collapse, expression. The end of the block clears the expression, so it is
-// written after, on every way out. TOperand reads A and B: TFrozenSetOperand where Visit is a
+// points, the clean-up of the result, expression. The end of the block clears the expression,
+// so it is written after, on every way out. TOperand reads A and B: TFrozenSetOperand where Visit is a
 // built-in combiner, TSetOperand where it is a caller's, which might change them.
 template <typename TOperand, typename TVisit>
 TFuzzySet* BuildResult(const TFuzzySet& A, const TFuzzySet& B, TFuzzySet* Made, std::string_view Keyword,
@@ -50,7 +50,7 @@ TFuzzySet* BuildResult(const TFuzzySet& A, const TFuzzySet& B, TFuzzySet* Made, 
               });
           if (BothHavePoints && !Stopped) {
             detail::TValuesList List{Values};
-            detail::CollapsePlateaus(List);
+            detail::CleanUpResult(List);
           }
         });
       },

@@ -22,11 +22,12 @@ void RequireSet(const IFuzzySet* FuzzySet) {
   if (FuzzySet == nullptr) throw EArgumentException(LoadResString(SArgumentOutOfRange));
 }
 
-// A result's points as the plateau collapse reads them: through IFuzzySet, like every step
-// that builds a result.
+// A result's points as its clean-up reads them: through IFuzzySet, like every step that builds
+// a result.
 struct TIntfList {
   IFuzzySet& Set;
   std::int32_t Count() const { return Set.GetCount(); }
+  TFzyFloat X(std::int32_t Index) const { return Set.GetXValues(Index); }
   TFzyFloat Y(std::int32_t Index) const { return Set.GetYValues(Index); }
   void Delete(std::int32_t Index) { Set.Delete(Index); }
 };
@@ -435,7 +436,7 @@ Intf<IFuzzySet> TIFuzzySet::BuildResult(IFuzzySet* FuzzySet, std::string_view Op
 
 namespace {
 
-// A host's combiner builds the result through IFuzzySet, and the plateaus are thinned the same
+// A host's combiner builds the result through IFuzzySet, and the result is cleaned up the same
 // way.
 struct THostVisit {
   const TIFuzzyOperator& Operator;
@@ -444,7 +445,7 @@ struct THostVisit {
   }
   static void Collapse(IFuzzySet& R) {
     TIntfList List{R};
-    detail::CollapsePlateaus(List);
+    detail::CleanUpResult(List);
   }
 };
 
@@ -459,7 +460,7 @@ struct TDirectVisit {
   }
   static void Collapse(TIFuzzySet& R) {
     detail::TValuesList List{*R.GetValues()};
-    detail::CollapsePlateaus(List);
+    detail::CleanUpResult(List);
   }
 };
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "IModelTestSupport.h"
+#include "MembershipMeaning.h"
 #include "ModelTestSupport.h"
 #include "tarnwick/model/FuzzyLogic.h"
 #include "tarnwick/model/FuzzyVariable.h"
@@ -29,164 +30,16 @@
 namespace tarnwick {
 namespace {
 
+using test::kAt;
+using test::kLeft;
+using test::kRight;
 using test::Pt;
-
-// ---------------------------------------------------------------------------------------------
-// The meaning, from the points alone
-
-enum TSide { kLeft, kAt, kRight };
-
-// A membership function read from a point list by its rules, with no code of the library: flat
-// before the first point and after the last, straight between neighbours. On the X of a
-// vertical edge the degree is the edge's highest point, and the limits from the left and from
-// the right are its first and its last point. The points must not fall in X.
-class TReference {
- public:
-  explicit TReference(std::vector<Pt> Points) : FP(std::move(Points)) {}
-
-  double operator()(double X, TSide Side = kAt) const {
-    if (FP.empty()) return 0;
-    if (X < FP.front().X) return FP.front().Y;
-    if (X > FP.back().X) return FP.back().Y;
-    const std::size_t K = static_cast<std::size_t>(
-        std::lower_bound(FP.begin(), FP.end(), X, [](const Pt& P, double V) { return P.X < V; }) - FP.begin());
-    if (FP[K].X > X) {
-      const Pt& P = FP[K - 1];
-      const Pt& Q = FP[K];
-      return P.Y + (X - P.X) / (Q.X - P.X) * (Q.Y - P.Y);
-    }
-    std::size_t End = K;
-    while (End < FP.size() && FP[End].X == X) ++End;
-    if (Side == kLeft) return FP[K].Y;
-    if (Side == kRight) return FP[End - 1].Y;
-    double Highest = FP[K].Y;
-    for (std::size_t I = K; I < End; ++I) Highest = std::max(Highest, FP[I].Y);
-    return Highest;
-  }
-
-  // The degrees of the points on exactly X (none when X is no point's).
-  std::vector<double> DegreesOn(double X) const {
-    std::vector<double> Result;
-    auto It = std::lower_bound(FP.begin(), FP.end(), X, [](const Pt& P, double V) { return P.X < V; });
-    for (; It != FP.end() && It->X == X; ++It) Result.push_back(It->Y);
-    return Result;
-  }
-  bool HasPointOn(double X) const {
-    auto It = std::lower_bound(FP.begin(), FP.end(), X, [](const Pt& P, double V) { return P.X < V; });
-    return It != FP.end() && It->X == X;
-  }
-  const std::vector<Pt>& Points() const { return FP; }
-
- private:
-  std::vector<Pt> FP;
-};
-
-// A straight piece of a membership function over [X0, X1], the flat ends included.
-struct TPiece {
-  double X0, Y0, X1, Y1;
-  double At(double X) const { return X1 == X0 ? Y1 : Y0 + (X - X0) / (X1 - X0) * (Y1 - Y0); }
-};
-
-std::vector<TPiece> PiecesOf(const std::vector<Pt>& P, double Lo, double Hi) {
-  std::vector<TPiece> Result;
-  if (P.empty()) return {{Lo, 0, Hi, 0}};
-  Result.push_back({Lo, P.front().Y, P.front().X, P.front().Y});
-  for (std::size_t I = 1; I < P.size(); ++I) Result.push_back({P[I - 1].X, P[I - 1].Y, P[I].X, P[I].Y});
-  Result.push_back({P.back().X, P.back().Y, Hi, P.back().Y});
-  return Result;
-}
-
-// Every X where A and B cross, found by trying each piece of A against each piece of B.
-std::vector<double> BruteForceCrossings(const TReference& A, const TReference& B, double Lo, double Hi) {
-  std::vector<double> Result;
-  for (const TPiece& PA : PiecesOf(A.Points(), Lo, Hi)) {
-    for (const TPiece& PB : PiecesOf(B.Points(), Lo, Hi)) {
-      const double L = std::max(PA.X0, PB.X0);
-      const double R = std::min(PA.X1, PB.X1);
-      if (!(L < R) || PA.X0 == PA.X1 || PB.X0 == PB.X1) continue;
-      const double DL = PA.At(L) - PB.At(L);
-      const double DR = PA.At(R) - PB.At(R);
-      if ((DL < 0 && DR > 0) || (DL > 0 && DR < 0)) Result.push_back(L + (R - L) * DL / (DL - DR));
-    }
-  }
-  return Result;
-}
+using test::TPairMeaning;
+using test::TReference;
 
 std::string Describe(const std::vector<Pt>& A, const std::vector<Pt>& B) {
   return "A = " + ::testing::PrintToString(A) + ", B = " + ::testing::PrintToString(B);
 }
-
-// What the operations on two operands A and B mean, and how far a result is from it.
-class TPairMeaning {
- public:
-  TPairMeaning(const std::vector<Pt>& A, const std::vector<Pt>& B) : FA(A), FB(B) {
-    for (const TReference* F : {&FA, &FB})
-      for (const Pt& P : F->Points()) FBase.push_back(P.X);
-    if (FBase.empty()) FBase.push_back(0);
-    const auto [MinIt, MaxIt] = std::minmax_element(FBase.begin(), FBase.end());
-    const double Lo = *MinIt - 1;
-    const double Hi = *MaxIt + 1;
-    for (double X : BruteForceCrossings(FA, FB, Lo, Hi)) FBase.push_back(X);
-    FBase.push_back(Lo);
-    FBase.push_back(Hi);
-  }
-
-  // The largest difference between the result R of a Zadeh union (Max) or intersection and the
-  // max (min) of the operands' degrees, at every point and crossing of the operands, every
-  // point of R and the middle of every gap between them, on each side of every point.
-  double WorstDifference(const std::vector<Pt>& R, bool Max) const {
-    const TReference FR(R);
-    double Worst = 0;
-    for (double X : SampleXs(FR)) {
-      const bool OnPoint = FA.HasPointOn(X) || FB.HasPointOn(X) || FR.HasPointOn(X);
-      for (TSide Side : {kLeft, kAt, kRight}) {
-        if (!OnPoint && Side != kAt) continue;
-        const double Want = Max ? std::max(FA(X, Side), FB(X, Side)) : std::min(FA(X, Side), FB(X, Side));
-        Worst = std::max(Worst, std::fabs(FR(X, Side) - Want));
-      }
-    }
-    return Worst;
-  }
-
-  // The height of min(A, B): its largest value at any X, on either side of each point.
-  double HeightOfMin() const {
-    double Height = 0;
-    for (double X : FBase)
-      for (TSide Side : {kLeft, kAt, kRight}) Height = std::max(Height, std::min(FA(X, Side), FB(X, Side)));
-    return Height;
-  }
-
-  // Every point of R is Combine applied to the degrees of A and B at its X: on an X where an
-  // operand has points, to one of those points' degrees. Describes the first point that is
-  // not; empty when all are.
-  std::string PointNotCombined(const std::vector<Pt>& R, const std::function<double(double, double)>& Combine) const {
-    for (const Pt& P : R) {
-      std::vector<double> DA = FA.DegreesOn(P.X);
-      std::vector<double> DB = FB.DegreesOn(P.X);
-      if (DA.empty()) DA.push_back(FA(P.X));
-      if (DB.empty()) DB.push_back(FB(P.X));
-      bool Found = false;
-      for (double YA : DA)
-        for (double YB : DB) Found = Found || std::fabs(Combine(YA, YB) - P.Y) <= 1e-9;
-      if (!Found) return "the point " + ::testing::PrintToString(P);
-    }
-    return "";
-  }
-
- private:
-  std::vector<double> SampleXs(const TReference& R) const {
-    std::vector<double> Xs = FBase;
-    for (const Pt& P : R.Points()) Xs.push_back(P.X);
-    std::sort(Xs.begin(), Xs.end());
-    Xs.erase(std::unique(Xs.begin(), Xs.end()), Xs.end());
-    const std::size_t Count = Xs.size();
-    for (std::size_t I = 1; I < Count; ++I) Xs.push_back((Xs[I - 1] + Xs[I]) / 2);
-    return Xs;
-  }
-
-  TReference FA, FB;
-  std::vector<double> FBase;  // the operands' points and crossings, and beyond both ends
-};
 
 struct TCombinedOperation {
   const char* Name;
@@ -299,7 +152,7 @@ void ExpectMeaning(const TPairMeaning& Meaning, const TOutcome& Out, const std::
   }
   for (std::size_t K = 0; K < Out.Combined.size(); ++K) {
     const TCombinedOperation& Op = CombinedOperations()[K];
-    EXPECT_EQ(Meaning.PointNotCombined(Out.Combined[K], Op.Combine), "")
+    EXPECT_EQ(Meaning.PointNotCombined(Out.Combined[K], Op.Combine), -1)
         << Where << ": " << Op.Name << " " << ::testing::PrintToString(Out.Combined[K]) << " of " << Pair;
   }
 }
@@ -347,6 +200,13 @@ const TDegreeCase kFaults[] = {
      0.15, 0.5},
     // A step up and a step down on one X: each set's degree there is 1.
     {"opposite vertical edges on one X", {{5, 0}, {5, 1}}, {{5, 1}, {5, 0}}, false, 5, 1},
+    // Three points on one X in each set, the highest at opposite ends: more visits on that X
+    // than the point store keeps there once it thins the result, and the last of them, where
+    // the sets go on, must stay.
+    {"long vertical edges on one X",
+     {{0, 0.25}, {0, 0}, {0, 0.25}, {0, 0}, {8, 0.75}, {8, 0.25}, {8, 0}},
+     {{0, 0}, {8, 0}, {8, 0.25}, {8, 0.5}},
+     false, 9, 0},
 };
 
 TEST_F(FuzzySetMeaning, TheFaultsFoundGiveTheDegreesTheyMean) {
@@ -488,6 +348,110 @@ TEST_F(FuzzySetMeaning, RandomPairsMeanWhatTheirOperationsSayInBothForms) {
     ExpectBothForms(A, B, Pair % 2 == 0, "pair " + std::to_string(Pair));
     if (::testing::Test::HasFailure()) break;  // one pair's report is enough to work from
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// A rule base
+
+// A Mamdani step through AssertRule, minimum correlation and max inference, gives the centre of
+// gravity of max over the rules of min(strength, conclusion), the strength being the lower of
+// the premises' degrees at the crisp readings; here that function is integrated densely, apart
+// from the library, over nine rules whose terms are point lists with plateaus, ends above 0 and
+// partial supports.
+TEST_F(FuzzySetMeaning, ARuleBaseGivesTheCentreOfItsRulesCombined) {
+  const std::vector<Pt> First[3] = {{{0, 1}, {2, 1}, {5, 0}}, {{2, 0}, {5, 1}, {8, 0}}, {{5, 0}, {8, 1}, {10, 1}}};
+  const std::vector<Pt> Second[3] = {{{0, 0.3}, {4, 1}, {6, 0}}, {{3, 0}, {6, 1}, {7, 1}, {9, 0}}, {{6, 0}, {10, 0.8}}};
+  const std::vector<Pt> Out[3] = {{{0, 0}, {0.1, 1}, {0.3, 1}, {0.5, 0}},
+                                  {{0.2, 0}, {0.5, 1}, {0.8, 0}},
+                                  {{0.5, 0}, {0.7, 1}, {0.9, 1}, {1, 0.6}}};
+  const int Conclusion[3][3] = {{0, 0, 1}, {0, 1, 2}, {1, 2, 2}};
+
+  // The expected centre: strengths from the terms' points, the combined function integrated on
+  // a fine grid over the output's range [0, 1] (straight pieces: the error is far below 1e-7).
+  const TReference OutRef[3] = {TReference(Out[0]), TReference(Out[1]), TReference(Out[2])};
+  auto Expected = [&](double X1, double X2) {
+    // The rules of one conclusion combine as the strongest of them.
+    double Strength[3] = {0, 0, 0};
+    for (int I = 0; I < 3; ++I)
+      for (int J = 0; J < 3; ++J) {
+        double& S = Strength[Conclusion[I][J]];
+        S = std::max(S, std::min(TReference(First[I])(X1), TReference(Second[J])(X2)));
+      }
+    constexpr int kSteps = 100000;
+    double Moment = 0;
+    double Area = 0;
+    for (int K = 0; K <= kSteps; ++K) {
+      const double Y = static_cast<double>(K) / kSteps;
+      double Mu = 0;
+      for (int C = 0; C < 3; ++C) Mu = std::max(Mu, std::min(Strength[C], OutRef[C](Y)));
+      const double Weight = K == 0 || K == kSteps ? 0.5 : 1.0;
+      Moment += Weight * Y * Mu;
+      Area += Weight * Mu;
+    }
+    return Moment / Area;
+  };
+
+  for (double X1 : {0.5, 2.75, 4.0, 6.3, 9.0})
+    for (double X2 : {1.0, 3.5, 5.2, 8.8}) {
+      const double Want = Expected(X1, X2);
+
+      TFuzzyVariable In1(nullptr), In2(nullptr), Output(nullptr);
+      In1.SetMaximum(10);
+      In2.SetMaximum(10);
+      Output.SetMaximum(1);
+      auto AddTo = [](TFuzzyVariable& V, const std::vector<Pt>& Points) {
+        auto* Set = static_cast<TFuzzySet*>(V.GetItems()->Add());
+        test::Fill(*Set, Points);
+        return Set;
+      };
+      TFuzzySet *A[3], *B[3], *C[3];
+      for (int I = 0; I < 3; ++I) {
+        A[I] = AddTo(In1, First[I]);
+        B[I] = AddTo(In2, Second[I]);
+        C[I] = AddTo(Output, Out[I]);
+      }
+      TFuzzySet* Reading1 = AddTo(In1, {});
+      TFuzzySet* Reading2 = AddTo(In2, {});
+      Reading1->CreateCrispValue(X1);
+      Reading2->CreateCrispValue(X2);
+      TFuzzySet* Result = nullptr;
+      for (int I = 0; I < 3; ++I)
+        for (int J = 0; J < 3; ++J) {
+          TFuzzySet* const Premises[] = {A[I], B[J]};
+          TFuzzySet* const Matchings[] = {Reading1, Reading2};
+          TFuzzySet* Next = Output.AssertRule(Premises, Matchings, C[Conclusion[I][J]], Result);
+          if (Next == nullptr) continue;
+          delete Result;
+          Result = Next;
+        }
+      ASSERT_NE(Result, nullptr);
+      EXPECT_NEAR(Result->CenterOfGravity(), Want, 1e-7) << "owned form at " << X1 << ", " << X2;
+
+      const Intf<IFuzzyVariable> IIn1 = test::MakeIVariable("in1", 0, 10);
+      const Intf<IFuzzyVariable> IIn2 = test::MakeIVariable("in2", 0, 10);
+      const Intf<IFuzzyVariable> IOut = test::MakeIVariable("out", 0, 1);
+      Intf<IFuzzySet> IA[3], IB[3], IC[3];
+      for (int I = 0; I < 3; ++I) {
+        IA[I] = test::MakeISet(IIn1.get(), "a", First[I]);
+        IB[I] = test::MakeISet(IIn2.get(), "b", Second[I]);
+        IC[I] = test::MakeISet(IOut.get(), "c", Out[I]);
+      }
+      const Intf<IFuzzySet> IReading1 = test::MakeISet(IIn1.get(), "r1", {});
+      const Intf<IFuzzySet> IReading2 = test::MakeISet(IIn2.get(), "r2", {});
+      IReading1->CreateCrispValue(X1);
+      IReading2->CreateCrispValue(X2);
+      Intf<IFuzzySet> IResult;
+      for (int I = 0; I < 3; ++I)
+        for (int J = 0; J < 3; ++J) {
+          const Intf<IFuzzySet> Premises[] = {IA[I], IB[J]};
+          const Intf<IFuzzySet> Matchings[] = {IReading1, IReading2};
+          if (Intf<IFuzzySet> Next = IOut->AssertRule(Premises, Matchings, IC[Conclusion[I][J]].get(), IResult.get()))
+            IResult = Next;
+        }
+      ASSERT_TRUE(IResult);
+      EXPECT_EQ(IResult->CenterOfGravity(), Result->CenterOfGravity()) << "counted form at " << X1 << ", " << X2;
+      delete Result;
+    }
 }
 
 }  // namespace

@@ -438,6 +438,7 @@ bool Walk(const TOperandA& A, const TOperandB& B, TVisit&& Visit) {
 struct TValuesList {
   TFuzzySetValues& Values;
   std::int32_t Count() const { return Values.GetCount(); }
+  TFzyFloat X(std::int32_t Index) const { return Values[Index]->GetX(); }
   TFzyFloat Y(std::int32_t Index) const { return Values[Index]->GetY(); }
   void Delete(std::int32_t Index) { Values.Delete(Index); }
 };
@@ -465,6 +466,39 @@ void CollapsePlateaus(TList& Values) {
     for (std::int32_t K = 0; K < Gone; ++K) Values.Delete(Start + KeepFirst);
     Start = End - Gone;  // the next run begins after what is left of this one
   }
+}
+
+// Thins each vertical edge, a run of neighbours on exactly one X, to the points that make it:
+// its first and last point (the limits from either side) and its highest (the degree on the X
+// itself). Where both operands have a vertical edge on one X the walk may visit more points
+// there than the point store keeps on one X, which would drop the last of them.
+template <typename TList>
+void ThinVerticalEdges(TList& Values) {
+  std::int32_t Start = 0;
+  while (Start < Values.Count()) {
+    const TFzyFloat X = Values.X(Start);
+    std::int32_t End = Start + 1;
+    while (End < Values.Count() && Values.X(End) == X) ++End;
+    if (End - Start > 2) {
+      std::int32_t Top = Start;
+      for (std::int32_t K = Start + 1; K < End; ++K)
+        if (Values.Y(K) > Values.Y(Top)) Top = K;
+      // From the end, so that the places still to look at stay where they are.
+      for (std::int32_t K = End - 2; K > Start; --K) {
+        if (K == Top) continue;
+        Values.Delete(K);
+        --End;
+      }
+    }
+    Start = End;
+  }
+}
+
+// The clean-up of a result whose walk ran to its end over two sets with points.
+template <typename TList>
+void CleanUpResult(TList& Values) {
+  ThinVerticalEdges(Values);
+  CollapsePlateaus(Values);
 }
 
 // Whether the two operands overlap along X by more than the tolerance (or touch where either
