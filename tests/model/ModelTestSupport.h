@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "MembershipMeaning.h"
 #include "TestSupport.h"
 #include "tarnwick/model/FuzzyConsts.h"
 #include "tarnwick/model/FuzzyLogicComponent.h"
@@ -28,11 +29,8 @@
 namespace tarnwick::test {
 
 // One point of a membership function; equal only when both coordinates are.
-struct Pt {
-  TFzyFloat X, Y;
-  bool operator==(const Pt&) const = default;
-  friend std::ostream& operator<<(std::ostream& S, const Pt& P) { return S << "(" << P.X << ", " << P.Y << ")"; }
-};
+using Pt = TMeaningPoint;
+inline std::ostream& operator<<(std::ostream& S, const Pt& P) { return S << "(" << P.X << ", " << P.Y << ")"; }
 
 // A computed point: each coordinate within a few units in the last place.
 inline auto Near(TFzyFloat X, TFzyFloat Y) {
