@@ -36,7 +36,7 @@ std::unique_ptr<fl::Term> MakeTerm(const TShape& Shape) {
 // minimum, aggregated by the maximum, defuzzified by the centroid at the benchmark resolution.
 class TStep {
  public:
-  explicit TStep(bool ProductImplication) : FEngine(std::make_unique<fl::Engine>("step")) {
+  TStep() : FEngine(std::make_unique<fl::Engine>("step")) {
     FA = new fl::InputVariable("a", 0, 1);
     FB = new fl::InputVariable("b", 0, 1);
     FC = new fl::OutputVariable("c", 0, 1);
@@ -55,8 +55,7 @@ class TStep {
     FRules = new fl::RuleBlock("rules");
     FRules->setConjunction(new fl::Minimum);
     FRules->setDisjunction(new fl::Maximum);
-    FRules->setImplication(ProductImplication ? static_cast<fl::TNorm*>(new fl::AlgebraicProduct)
-                                              : static_cast<fl::TNorm*>(new fl::Minimum));
+    FRules->setImplication(new fl::Minimum);
     FRules->setActivation(new fl::General);
     for (int I = 0; I < 3; ++I)
       for (int J = 0; J < 3; ++J)
@@ -110,7 +109,7 @@ struct TFixture {
   std::map<std::string, std::unique_ptr<fl::Term>> SpreadTerms;
   std::vector<double> SpreadQueries = SpreadQueryPoints(kSpreadQueries);
   std::string UserText = ModelText(UserModel());
-  TStep Step{false};
+  TStep Step;
   std::vector<std::array<double, 2>> StepInputs = peer::StepInputs();
   std::string Text = ModelText(TermsOnlyModel(kModelVariables));
   std::unique_ptr<fl::Engine> Parsed = Import(Text);
@@ -207,8 +206,8 @@ double Centroid(const TShape& Shape, int Resolution) {
   return fl::Centroid(Resolution).defuzzify(MakeTerm(Shape).get(), Shape.Minimum, Shape.Maximum);
 }
 
-TStepAnswer Step(double A, double B, bool ProductImplication) {
-  TStep S(ProductImplication);
+TStepAnswer Step(double A, double B) {
+  TStep S;
   TStepAnswer Answer;
   Answer.Output = S.Run(A, B);
   Answer.Strengths = S.Strengths();

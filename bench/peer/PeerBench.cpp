@@ -110,19 +110,17 @@ void CheckCentroids(TChecks& C) {
   }
 }
 
-// Tarnwick's minimum correlation lowers a triangle's peak without adding points, so its output
-// is the union of scaled triangles, while fuzzylite's minimum implication clips them. Each is
-// checked against its own exact centroid; fuzzylite's product implication builds Tarnwick's
-// shapes, which shows the two libraries agree up to fuzzylite's sampling.
+// Both libraries clip each conclusion at its rule's strength (Tarnwick's minimum correlation,
+// fuzzylite's minimum implication) and take the maximum: each output is checked against the
+// exact centroid of that function, Tarnwick's exactly, fuzzylite's up to its sampling.
 void CheckStep(TChecks& C) {
   const double Threshold = tarnwick_side::StepThreshold();
-  double TErr = 0, FErr = 0, FProductErr = 0, Shift = 0;
+  double TErr = 0, FErr = 0, Apart = 0;
   int Mismatch = 0;
   const std::vector<std::array<double, 2>> Inputs = StepInputs();
   for (const auto& In : Inputs) {
     const TStepAnswer T = tarnwick_side::Step(In[0], In[1]);
-    const TStepAnswer F = fuzzylite_side::Step(In[0], In[1], false);
-    const TStepAnswer FP = fuzzylite_side::Step(In[0], In[1], true);
+    const TStepAnswer F = fuzzylite_side::Step(In[0], In[1]);
     const std::array<double, 9> Exact = StepStrengths(In[0], In[1]);
     for (int R = 0; R < 9; ++R)
       if (T.Strengths[R] != Exact[R] || F.Strengths[R] != Exact[R]) {
@@ -131,21 +129,17 @@ void CheckStep(TChecks& C) {
                  Num(Exact[R], "%.17g") + ", Tarnwick " + Num(T.Strengths[R], "%.17g") + ", fuzzylite " +
                  Num(F.Strengths[R], "%.17g"));
       }
-    const double Lowered = ExactStepCentroidLowered(In[0], In[1], Threshold);
-    const double Clipped = ExactStepCentroidClipped(In[0], In[1]);
-    TErr = std::max(TErr, std::fabs(T.Output - Lowered));
-    FErr = std::max(FErr, std::fabs(F.Output - Clipped));
-    FProductErr = std::max(FProductErr, std::fabs(FP.Output - T.Output));
-    Shift = std::max(Shift, std::fabs(Lowered - Clipped));
+    TErr = std::max(TErr, std::fabs(T.Output - ExactStepCentroid(In[0], In[1], Threshold)));
+    FErr = std::max(FErr, std::fabs(F.Output - ExactStepCentroid(In[0], In[1], 0)));
+    Apart = std::max(Apart, std::fabs(T.Output - F.Output));
   }
   if (TErr > 1e-9) C.Fail("Tarnwick's step output is off its exact centroid by " + Num(TErr));
   C.Line("step, " + std::to_string(Inputs.size()) + " input pairs: the nine rule strengths " +
          (Mismatch ? "DIFFER" : "identical, and exact") + " in both");
-  C.Line("  Tarnwick output (minimum correlation: peaks lowered) off its exact centroid by at most " + Num(TErr));
-  C.Line("  fuzzylite output (minimum implication: peaks clipped, resolution " +
-         std::to_string(kCentroidResolution) + ") off its exact centroid by at most " + Num(FErr));
-  C.Line("  fuzzylite with product implication (Tarnwick's shapes) differs from Tarnwick by at most " +
-         Num(FProductErr) + "; lowering instead of clipping moves the exact output by up to " + Num(Shift));
+  C.Line("  Tarnwick output (minimum correlation: conclusions clipped) off its exact centroid by at most " +
+         Num(TErr));
+  C.Line("  fuzzylite output (minimum implication, resolution " + std::to_string(kCentroidResolution) +
+         ") off its exact centroid by at most " + Num(FErr) + "; the two differ by at most " + Num(Apart));
 }
 
 // Two readings of a model agree when they have the same names, ranges and degrees (within

@@ -178,18 +178,8 @@ std::array<double, 9> StepStrengths(double A, double B) {
   return S;
 }
 
-double ExactStepCentroidLowered(double A, double B, double Threshold) {
+double ExactStepCentroid(double A, double B, double Threshold) {
   const std::array<double, 3> W = OutputStrengths(A, B, Threshold);
-  std::vector<std::vector<TPoint>> Functions;
-  for (int K = 0; K < 3; ++K) {
-    const auto& T = kStepTriangles[K];
-    if (W[K] > 0) Functions.push_back({{T[0], 0}, {T[1], W[K]}, {T[2], 0}});
-  }
-  return MaxCentroid(Functions, 0, 1);
-}
-
-double ExactStepCentroidClipped(double A, double B) {
-  const std::array<double, 3> W = OutputStrengths(A, B, 0);
   std::vector<std::vector<TPoint>> Functions;
   for (int K = 0; K < 3; ++K) {
     const auto& T = kStepTriangles[K];

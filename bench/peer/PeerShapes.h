@@ -70,12 +70,10 @@ std::vector<std::array<double, 2>> StepInputs();
 // The rule strengths min(A[i](a), B[j](b)), rule by rule (i outer, j inner).
 std::array<double, 9> StepStrengths(double A, double B);
 
-// Exact centroids of the step's output. Tarnwick's minimum correlation lowers the points above
-// the strength and adds none, which turns a triangle of height 1 into one of height s (the same
-// as scaling it); fuzzylite's minimum implication clips it into a trapezoid. Rules below
+// The exact centroid of the step's output: max over the rules of each conclusion clipped at its
+// rule's strength (a triangle of height 1 becomes a trapezoid of height s). Rules below
 // Threshold do not fire.
-double ExactStepCentroidLowered(double A, double B, double Threshold);
-double ExactStepCentroidClipped(double A, double B);
+double ExactStepCentroid(double A, double B, double Threshold);
 
 // --- The terms-only model that is parsed and printed.
 struct TModelVariable {

@@ -57,8 +57,7 @@ namespace fuzzylite_side {
 TBenchmarks Benchmarks();
 std::vector<double> Membership(const TShape& Shape, const std::vector<double>& Xs);
 double Centroid(const TShape& Shape, int Resolution);
-// ProductImplication: the algebraic product instead of the minimum as the implication.
-TStepAnswer Step(double A, double B, bool ProductImplication);
+TStepAnswer Step(double A, double B);
 std::string ModelText(const std::vector<TModelVariable>& Model);  // FLL, through the exporter
 TModelReading Read(const std::string& Text);
 std::string Print(const std::string& Text);
