@@ -42,9 +42,11 @@ void TCustomFuzzyLogic::SetNumFunctionValues(std::int32_t Value) noexcept {
 
 void TCustomFuzzyLogic::SetParser(TCustomFuzzyLogicParser* Value) {
   if (Value == FParser) return;
+  // The new link's notification first: it takes room, and when it cannot be had nothing has
+  // changed. Then nothing below can fail, so the link is whole or absent.
+  if (Value != nullptr) Value->FreeNotification(this);
   if (FParser != nullptr) FParser->RemoveFreeNotification(this);
   FParser = Value;
-  if (FParser != nullptr) FParser->FreeNotification(this);
 }
 
 void TCustomFuzzyLogic::SetVariables(const TStrings* Value) { FVariables->Assign(Value); }

@@ -55,9 +55,11 @@ TCustomFuzzyLogicParser::~TCustomFuzzyLogicParser() = default;
 
 void TCustomFuzzyLogicParser::SetFuzzyLogic(TCustomFuzzyLogic* Value) {
   if (Value == FFuzzyLogic) return;
+  // The new link's notification first: it takes room, and when it cannot be had nothing has
+  // changed. Then nothing below can fail, so the link is whole or absent.
+  if (Value != nullptr) Value->FreeNotification(this);
   if (FFuzzyLogic != nullptr) FFuzzyLogic->RemoveFreeNotification(this);
   FFuzzyLogic = Value;
-  if (FFuzzyLogic != nullptr) FFuzzyLogic->FreeNotification(this);
 }
 
 void TCustomFuzzyLogicParser::Notification(TComponent* AComponent, TOperation Operation) {
