@@ -193,6 +193,9 @@ TFzyFloat RunMaxY(std::span<const TFuzzyPoint> Points, std::int32_t Index, std::
 TFzyFloat DegreeByRules(std::span<const TFuzzyPoint> P, bool Monotone, TFzyFloat Value) {
   const auto Count = static_cast<std::int32_t>(P.size());
   if (Count == 0) return 0;
+  // A single point is the degree of every value, a NaN too, which no comparison below would
+  // place.
+  if (Count == 1) return P[0].Y;
   const std::int32_t Last = Count - 1;
   if (Value < P[0].X) return P[0].Y;
   if (Value == P[0].X) return RunMaxY(P, 0, +1);
@@ -208,7 +211,6 @@ TFzyFloat DegreeByRules(std::span<const TFuzzyPoint> P, bool Monotone, TFzyFloat
   } else {
     while (Lo < Last && P[static_cast<std::size_t>(Lo)].X < Value) ++Lo;
   }
-  // Checked: a single point and a NaN Value get here with Lo past the end.
   const TFuzzyPoint Q = PointAt(P, Lo);
   if (Q.X == Value) return RunMaxY(P, Lo, +1);
   const TFuzzyPoint R = P[static_cast<std::size_t>(Lo) - 1];

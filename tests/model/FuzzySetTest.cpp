@@ -201,17 +201,17 @@ TFzyFloat WalkDegree(const TFuzzySetValues& V, TFzyFloat Value) {
   if (Value == V[0]->GetX()) return WalkMaxYOfX(V, 0, 1);
   if (Value > V[N - 1]->GetX()) return V[N - 1]->GetY();
   if (Value == V[N - 1]->GetX()) return WalkMaxYOfX(V, N - 1, -1);
+  if (N == 1) return V[0]->GetY();  // a NaN: the only point's degree, as for every value
   for (std::int32_t I = 1; I < N; ++I) {
     if (V[I]->GetX() == Value) return WalkMaxYOfX(V, I, 1);
     if (V[I]->GetX() > Value)
       return TFuzzySet::InterpolateY(V[I - 1]->GetX(), V[I - 1]->GetY(), V[I]->GetX(), V[I]->GetY(), Value);
   }
   // Only a NaN gets here: no X reaches it. The search of a list whose X never fall ends on the
-  // last point, the walk of one out of order on the second, which a single point lacks: reading
-  // it raises the list's index error.
+  // last point, the walk of one out of order on the second.
   bool InOrder = true;
   for (std::int32_t I = 1; I < N; ++I) InOrder = InOrder && !(V[I]->GetX() < V[I - 1]->GetX());
-  const std::int32_t I = InOrder && N > 1 ? N - 1 : 1;
+  const std::int32_t I = InOrder ? N - 1 : 1;
   const TFzyFloat QX = V[I]->GetX();
   return TFuzzySet::InterpolateY(V[I - 1]->GetX(), V[I - 1]->GetY(), QX, V[I]->GetY(), Value);
 }
