@@ -422,6 +422,11 @@ inline constexpr TResString SFuzzyHedgeDivideByZero{"SFuzzyHedgeDivideByZero",
 inline constexpr TResString SFuzzyHedgeNotFinite{
     "SFuzzyHedgeNotFinite", "Invalid hedge operation: \"%s\".  The result is not a finite number"};
 
+// An infinite degree or range bound given to a set or a variable: it could be neither printed
+// so that it reads back nor computed with. The arguments are what it was given as ("degree",
+// "Minimum", "Maximum") and the value.
+inline constexpr TResString SFuzzyValueNotFinite{"SFuzzyValueNotFinite", "Invalid %s: %s is not a finite number"};
+
 }  // namespace tarnwick
 
 #endif  // TARNWICK_MODEL_FUZZYCONSTS_H_

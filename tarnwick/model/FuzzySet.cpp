@@ -10,6 +10,7 @@
 #include "tarnwick/model/FuzzyParserBase.h"
 #include "tarnwick/model/FuzzyVariable.h"
 #include "tarnwick/model/detail/BlockCaches.h"
+#include "tarnwick/model/detail/FiniteValues.h"
 #include "tarnwick/model/detail/FuzzySetWalk.h"
 #include "tarnwick/model/detail/SetLinks.h"
 #include "tarnwick/platform/ComponentStreaming.h"
@@ -226,10 +227,14 @@ TFzyFloat TFuzzySet::GetCompatibilityIndex() const {
 TFuzzySet* TFuzzySet::Normalize() {
   const TFzyFloat Height = FValues->GetMaxValue();
   if (Height == 0) return this;
+  // A height so small that its reciprocal overflows divides instead: no degree exceeds the
+  // height, so none of the quotients does 1.
+  const TFzyFloat Factor = 1 / Height;
+  const bool Divide = std::isinf(Factor);
   TUpdateBlock<TCollection> Block(*FValues);
   for (std::int32_t I = 0; I < FValues->GetCount(); ++I) {
     TFuzzySetValue* P = (*FValues)[I];
-    P->SetY((1 / Height) * P->GetY());
+    P->SetY(Divide ? P->GetY() / Height : Factor * P->GetY());
   }
   return this;
 }
@@ -238,6 +243,7 @@ TFuzzySet* TFuzzySet::Normalize() {
 // Shapes
 
 void TFuzzySet::AddPoint(TFzyFloat X, TFzyFloat Y) {
+  detail::CheckDegree(Y);  // before the point is made
   if (FValues->AddsInBlock()) {
     FValues->AddInBlock(X, Y, true);
     return;

@@ -8,6 +8,7 @@
 
 #include "tarnwick/model/FuzzyLogicComponent.h"
 #include "tarnwick/model/FuzzyParserBase.h"
+#include "tarnwick/model/detail/FiniteValues.h"
 #include "tarnwick/platform/Format.h"
 #include "tarnwick/platform/Strings.h"
 
@@ -116,9 +117,10 @@ void TFuzzyVariable::SetComment(const std::string& Value) {
 }
 
 // A NaN is no value: the range and the threshold keep what they hold, so that Minimum <=
-// Maximum and the threshold's [0, 1] hold whatever a host passes.
+// Maximum and the threshold's [0, 1] hold whatever a host passes. An infinite bound raises.
 
 void TFuzzyVariable::SetMaximum(TFzyFloat Value) {
+  detail::CheckNotInfinite(Value, detail::kMaximumValue);
   if (Value == FMaximum || std::isnan(Value)) return;
   FMaximum = Value;
   if (FMinimum > FMaximum) SetMinimum(FMaximum);
@@ -126,6 +128,7 @@ void TFuzzyVariable::SetMaximum(TFzyFloat Value) {
 }
 
 void TFuzzyVariable::SetMinimum(TFzyFloat Value) {
+  detail::CheckNotInfinite(Value, detail::kMinimumValue);
   if (Value == FMinimum || std::isnan(Value)) return;
   FMinimum = Value;
   if (FMinimum > FMaximum) SetMaximum(FMinimum);

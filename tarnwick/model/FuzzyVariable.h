@@ -108,7 +108,8 @@ class TARNWICK_EXPORT TFuzzyVariable : public TGCollectionItem {
   const std::string& GetComment() const noexcept { return FComment; }
   void SetComment(const std::string& Value);
   TFzyFloat GetMaximum() const noexcept { return FMaximum; }
-  // Pushes Minimum along when it would exceed the new maximum.
+  // Pushes Minimum along when it would exceed the new maximum. A NaN changes nothing; an
+  // infinite bound raises EFzyException SFuzzyValueNotFinite (so do both for SetMinimum).
   void SetMaximum(TFzyFloat Value);
   TFzyFloat GetMinimum() const noexcept { return FMinimum; }
   void SetMinimum(TFzyFloat Value);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "tarnwick/model/detail/FiniteValues.h"
 #include "tarnwick/platform/Exceptions.h"
 #include "tarnwick/platform/ResStrings.h"
 
@@ -226,7 +227,8 @@ void TIFuzzyVariable::SetOnFuzzySetChange(TIFuzzySetEvent Value) { FOnFuzzySetCh
 
 // ---------------------------------------------------------------------------------------------
 // Properties. A NaN is no value: the range and the threshold keep what they hold, so that
-// Minimum <= Maximum and the threshold's [0, 1] hold whatever a host passes.
+// Minimum <= Maximum and the threshold's [0, 1] hold whatever a host passes. An infinite bound
+// raises.
 
 void TIFuzzyVariable::SetName(const std::string& Value) {
   if (Value == FName) return;
@@ -242,6 +244,7 @@ void TIFuzzyVariable::SetNumFunctionValues(Integer Value) {
 }
 
 void TIFuzzyVariable::SetMaximum(TFzyFloat Value) {
+  detail::CheckNotInfinite(Value, detail::kMaximumValue);
   if (Value == FMaximum || std::isnan(Value)) return;
   FMaximum = Value;
   if (FMinimum > FMaximum) SetMinimum(FMaximum);
@@ -249,6 +252,7 @@ void TIFuzzyVariable::SetMaximum(TFzyFloat Value) {
 }
 
 void TIFuzzyVariable::SetMinimum(TFzyFloat Value) {
+  detail::CheckNotInfinite(Value, detail::kMinimumValue);
   if (Value == FMinimum || std::isnan(Value)) return;
   FMinimum = Value;
   if (FMinimum > FMaximum) SetMaximum(FMinimum);

@@ -1,12 +1,15 @@
 // Numbers at the edges, in both model forms: a set of a single point gives that point's degree
-// for every value, NaN included.
+// for every value, NaN included; an infinite degree or range bound is refused where it enters,
+// with an error that says so, and the model prints as a text that reads back.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
+#include "TestSupport.h"
 #include "parser/ParserTestSupport.h"
 #include "tarnwick/model/FuzzyLogicComponent.h"
 #include "tarnwick/model/IFuzzyLogic.h"
@@ -46,6 +49,68 @@ TEST(ExtremeValues, ASinglePointIsTheDegreeOfEveryValueNaNIncluded) {
   TFuzzySet Loose(nullptr);
   Loose.GetValues()->Add(3, 0.4);
   EXPECT_EQ(Loose.DegreeOfMembership(kNaN), 0.4);
+}
+
+// Every way an infinite number can enter a point or a range, in either form: refused with the
+// error, before anything changes. An infinite X is held in the range, as any X outside it, and
+// a degree of minus infinity is stored as 0, as any below 0: both leave finite numbers.
+TEST(ExtremeValues, InfiniteDegreesAndBoundsAreRefusedAndTheTextReadsBack) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TFuzzySet&, TFuzzyVariable&)> Owned;
+    std::function<void(IFuzzySet&, IFuzzyVariable&)> Counted;
+    const char* Error;  // empty: accepted
+  };
+  const TCase kCases[] = {
+      {"Add(5, inf)", [](TFuzzySet& S, TFuzzyVariable&) { S.GetValues()->Add(5, kInf); },
+       [](IFuzzySet& S, IFuzzyVariable&) { S.Add(5, kInf); }, "Invalid degree: INF is not a finite number"},
+      {"a point's Y := inf", [](TFuzzySet& S, TFuzzyVariable&) { S.GetValues()->GetItem(0)->SetY(kInf); },
+       [](IFuzzySet& S, IFuzzyVariable&) { S.SetYValues(0, kInf); }, "Invalid degree: INF is not a finite number"},
+      {"a point's value := (5, inf)",
+       [](TFuzzySet& S, TFuzzyVariable&) { S.GetValues()->GetItem(0)->SetValue(5, kInf); },
+       [](IFuzzySet& S, IFuzzyVariable&) { S.Insert(0, 5, kInf); }, "Invalid degree: INF is not a finite number"},
+      {"Minimum := -inf", [](TFuzzySet&, TFuzzyVariable& V) { V.SetMinimum(-kInf); },
+       [](IFuzzySet&, IFuzzyVariable& V) { V.SetMinimum(-kInf); }, "Invalid Minimum: -INF is not a finite number"},
+      {"Minimum := inf", [](TFuzzySet&, TFuzzyVariable& V) { V.SetMinimum(kInf); },
+       [](IFuzzySet&, IFuzzyVariable& V) { V.SetMinimum(kInf); }, "Invalid Minimum: INF is not a finite number"},
+      {"Maximum := inf", [](TFuzzySet&, TFuzzyVariable& V) { V.SetMaximum(kInf); },
+       [](IFuzzySet&, IFuzzyVariable& V) { V.SetMaximum(kInf); }, "Invalid Maximum: INF is not a finite number"},
+      {"Maximum := -inf", [](TFuzzySet&, TFuzzyVariable& V) { V.SetMaximum(-kInf); },
+       [](IFuzzySet&, IFuzzyVariable& V) { V.SetMaximum(-kInf); }, "Invalid Maximum: -INF is not a finite number"},
+      {"Add(inf, 0.5)", [](TFuzzySet& S, TFuzzyVariable&) { S.GetValues()->Add(kInf, 0.5); },
+       [](IFuzzySet& S, IFuzzyVariable&) { S.Add(kInf, 0.5); }, ""},
+      {"Add(5, -inf)", [](TFuzzySet& S, TFuzzyVariable&) { S.GetValues()->Add(5, -kInf); },
+       [](IFuzzySet& S, IFuzzyVariable&) { S.Add(5, -kInf); }, ""},
+  };
+  const char* const kText = "(deffuzzy v (range 0 10) (values (term t ((2 0) (5 1) (8 0)))))";
+  for (TModelForm Form : kBothForms) {
+    for (const TCase& C : kCases) {
+      SCOPED_TRACE(std::string(test::FormName(Form)) + ": " + C.Name);
+      TFormModel Model(Form);
+      Model.Logic().SetAutoTerms(false);
+      Model.Assign(kText);
+      const std::string Before = Model.Print();
+      const std::string Error = test::MessageOf<EFzyException>([&] {
+        if (Form == mfCollection) {
+          TFuzzyVariable* V = Model.Collection().GetItems()->GetItemByName("v");
+          C.Owned(*V->GetItems()->GetItemByName("t"), *V);
+        } else {
+          const Intf<IFuzzyVariable> V = Model.Interface().GetItems()->Get("v");
+          C.Counted(*V->GetFuzzySetByName("t"), *V);
+        }
+      });
+      const std::string After = Model.Print();
+      if (*C.Error != '\0') {
+        EXPECT_EQ(Error, C.Error);
+        EXPECT_EQ(After, Before);
+      } else {
+        EXPECT_EQ(Error, "<no exception>");
+        EXPECT_THAT(After, ::testing::Not(::testing::HasSubstr("INF")));
+      }
+      Model.Assign(After);
+      EXPECT_EQ(Model.Print(), After);
+    }
+  }
 }
 
 }  // namespace
