@@ -7,6 +7,7 @@
 
 #include "tarnwick/model/detail/ExpressionOperand.h"
 #include "tarnwick/model/detail/FiniteValues.h"
+#include "tarnwick/model/detail/HandlerCall.h"
 #include "tarnwick/platform/Format.h"
 #include "tarnwick/platform/SysUtils.h"
 #include "tarnwick/platform/detail/Immortal.h"
@@ -292,6 +293,15 @@ std::int32_t GetUniqueID() noexcept {
 
 void detail::RaiseNotFinite(const char* What, TFzyFloat Value) {
   throw EFzyException(Format(LoadResString(SFuzzyValueNotFinite), {What, Value < 0 ? "-INF" : "INF"}));
+}
+
+void detail::RaiseFreedByHandler(const char* Event) {
+  const char* Freed = detail::LastHeldDeath();
+  RaiseFreedByHandler(Event, Freed != nullptr ? Freed : "object");
+}
+
+void detail::RaiseFreedByHandler(const char* Event, const char* Kind) {
+  throw EFzyException(Format(LoadResString(SHandlerFreedObject), {Event, Kind}));
 }
 
 }  // namespace tarnwick

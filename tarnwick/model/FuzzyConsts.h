@@ -426,6 +426,11 @@ inline constexpr TResString SFuzzyHedgeNotFinite{
 // so that it reads back nor computed with. The arguments are what it was given as ("degree",
 // "Minimum", "Maximum") and the value.
 inline constexpr TResString SFuzzyValueNotFinite{"SFuzzyValueNotFinite", "Invalid %s: %s is not a finite number"};
+// A handler freed a set, a variable, a logic component or a parser that the operation which fired
+// its event was still working on; the operation stops at once. The arguments are the event and
+// what was freed.
+inline constexpr TResString SHandlerFreedObject{"SHandlerFreedObject",
+                                                "Operation stopped: a handler of %s freed the %s it was working on"};
 
 }  // namespace tarnwick
 

@@ -12,6 +12,7 @@
 #include "tarnwick/model/detail/BlockCaches.h"
 #include "tarnwick/model/detail/FiniteValues.h"
 #include "tarnwick/model/detail/FuzzySetWalk.h"
+#include "tarnwick/model/detail/HandlerCall.h"
 #include "tarnwick/model/detail/SetLinks.h"
 #include "tarnwick/platform/ComponentStreaming.h"
 #include "tarnwick/platform/Format.h"
@@ -20,16 +21,40 @@ namespace tarnwick {
 
 TFuzzySet::TFuzzySet(TCollection* Collection) : TFuzzySet(Collection, nullptr) {}
 
-TFuzzySet::TFuzzySet(TCollection* Collection, TValuesFactory CreateValuesOf)
-    : TGCollectionItem(nullptr), FValues(CreateValuesOf ? CreateValuesOf(this) : CreateValues()) {
-  // A set made while its logic component is being designed is part of the definition at once;
-  // decided before joining, so that the addition's handlers see the final flag.
+namespace {
+
+// A set made while its logic component is being designed is part of the definition at once;
+// decided before joining, so that the addition's handlers see the final flag.
+bool DefinedWhenMadeFor(const TCollection* Collection) {
   if (const TFuzzyVariable* Variable = detail::VariableOf(Collection))
-    if (const TCustomFuzzyLogic* Fuzzy = Variable->GetFuzzy()) FDefined = Fuzzy->IsDesigning();
-  TCollectionItem::SetCollection(Collection);
+    if (const TCustomFuzzyLogic* Fuzzy = Variable->GetFuzzy()) return Fuzzy->IsDesigning();
+  return false;
 }
 
-TFuzzySet::~TFuzzySet() { TCollectionItem::SetCollection(nullptr); }
+}  // namespace
+
+TFuzzySet::TFuzzySet(TCollection* Collection, TValuesFactory CreateValuesOf)
+    : TGCollectionItem(nullptr), FValues(CreateValuesOf ? CreateValuesOf(this) : CreateValues()) {
+  FDefined = DefinedWhenMadeFor(Collection);
+  if (Collection != nullptr) JoinCollection(Collection);
+}
+
+TFuzzySet::~TFuzzySet() {
+  // An error of a handler of the removal cannot leave a destructor; the set is out all the same.
+  try {
+    TCollectionItem::SetCollection(nullptr);
+  } catch (...) {  // NOLINT(bugprone-empty-catch)
+  }
+}
+
+TFuzzySet* detail::JoinNewSet(TFuzzySet* Made, TCollection* Collection) {
+  if (DefinedWhenMadeFor(Collection)) Made->SetDefined(true);
+  return JoinNew(Made, Collection, kSetKind);
+}
+
+TFuzzySet* TFuzzySet::NewResult() const {
+  return detail::JoinNewSet(NewInstance(nullptr), TCollectionItem::GetCollection());
+}
 
 void* TFuzzySet::operator new(std::size_t Size) { return detail::TSetBlocks::Allocate(Size); }
 
@@ -437,7 +462,7 @@ void TFuzzySet::Assign(const TPersistent* Source) {
 
 TFuzzySet* TFuzzySet::Clone() const {
   // A copy that failed halfway is nobody's, also in a collection: it goes.
-  std::unique_ptr<TFuzzySet> Result(NewInstance(TCollectionItem::GetCollection()));
+  std::unique_ptr<TFuzzySet> Result(NewResult());
   Result->Assign(this);
   return Result.release();
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "tarnwick/model/detail/FiniteValues.h"
+#include "tarnwick/model/detail/HandlerCall.h"
 #include "tarnwick/platform/Exceptions.h"
 #include "tarnwick/platform/ResStrings.h"
 
@@ -198,25 +199,29 @@ void* TIFuzzyVariable::GetInterface(const TGUID& IID) noexcept {
 // ---------------------------------------------------------------------------------------------
 // Events
 
+// Each handler is called through CallHandler, which stops the work that fired the event when
+// the handler frees what the work holds (a variable is counted: what the work holds of it
+// keeps it alive).
+
 void TIFuzzyVariable::Changed() {
-  if (FOnChange) FOnChange(this);
-  if (FOnVariableChange) FOnVariableChange(this);
+  if (FOnChange) detail::CallHandler("OnChange", [&] { FOnChange(this); });
+  if (FOnVariableChange) detail::CallHandler("OnVariableChange", [&] { FOnVariableChange(this); });
 }
 
 void TIFuzzyVariable::NewFuzzySet(IFuzzySet* FuzzySet) {
-  if (FOnFuzzySetAdded) FOnFuzzySetAdded(this, FuzzySet);
+  if (FOnFuzzySetAdded) detail::CallHandler("OnFuzzySetAdded", [&] { FOnFuzzySetAdded(this, FuzzySet); });
   Changed();
 }
 
 void TIFuzzyVariable::RemoveFuzzySet(IFuzzySet* FuzzySet) {
-  if (FOnFuzzySetDeleted) FOnFuzzySetDeleted(this, FuzzySet);
+  if (FOnFuzzySetDeleted) detail::CallHandler("OnFuzzySetDeleted", [&] { FOnFuzzySetDeleted(this, FuzzySet); });
   Changed();
 }
 
 void TIFuzzyVariable::ClearFuzzySets() { Changed(); }
 
 void TIFuzzyVariable::FuzzySetChanged(IFuzzySet* FuzzySet) {
-  if (FOnFuzzySetChange) FOnFuzzySetChange(this, FuzzySet);
+  if (FOnFuzzySetChange) detail::CallHandler("OnFuzzySetChange", [&] { FOnFuzzySetChange(this, FuzzySet); });
 }
 
 void TIFuzzyVariable::SetOnFuzzySetAdded(TIFuzzySetEvent Value) { FOnFuzzySetAdded = std::move(Value); }
