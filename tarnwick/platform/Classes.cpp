@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <typeinfo>
 
 #include "tarnwick/platform/Exceptions.h"
@@ -45,9 +46,10 @@ std::string TObject::ClassName() const { return ClassNameOf(typeid(*this)); }
 std::string ClassNameOf(const std::type_info& Type) {
   const char* Mangled = Type.name();
   int Status = 0;
-  char* Demangled = abi::__cxa_demangle(Mangled, nullptr, nullptr, &Status);
-  std::string Name = (Status == 0 && Demangled) ? Demangled : Mangled;
-  std::free(Demangled);
+  // Freed also when there is no room for the copy.
+  const std::unique_ptr<char, void (*)(void*)> Demangled(abi::__cxa_demangle(Mangled, nullptr, nullptr, &Status),
+                                                         &std::free);
+  std::string Name = (Status == 0 && Demangled) ? Demangled.get() : Mangled;
   // Keep the class's own name: drop namespaces and, for templates, keep the arguments.
   std::size_t Cut = std::string::npos;
   int Depth = 0;
