@@ -6,6 +6,8 @@
 #include <cstddef>
 
 #include "tarnwick/model/detail/ExpressionOperand.h"
+#include "tarnwick/model/detail/FiniteValues.h"
+#include "tarnwick/model/detail/HandlerCall.h"
 #include "tarnwick/platform/Format.h"
 #include "tarnwick/platform/SysUtils.h"
 #include "tarnwick/platform/detail/Immortal.h"
@@ -287,6 +289,19 @@ bool IsFuzzyKeyword(std::string_view S, bool& IsUnion, TFuzzyOperation& Op) noex
 
 std::int32_t GetUniqueID() noexcept {
   return static_cast<std::int32_t>(UniqueIDCounter.fetch_add(1, std::memory_order_relaxed) + 1u);
+}
+
+void detail::RaiseNotFinite(const char* What, TFzyFloat Value) {
+  throw EFzyException(Format(LoadResString(SFuzzyValueNotFinite), {What, Value < 0 ? "-INF" : "INF"}));
+}
+
+void detail::RaiseFreedByHandler(const char* Event) {
+  const char* Freed = detail::LastHeldDeath();
+  RaiseFreedByHandler(Event, Freed != nullptr ? Freed : "object");
+}
+
+void detail::RaiseFreedByHandler(const char* Event, const char* Kind) {
+  throw EFzyException(Format(LoadResString(SHandlerFreedObject), {Event, Kind}));
 }
 
 }  // namespace tarnwick

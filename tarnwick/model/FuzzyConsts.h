@@ -422,6 +422,16 @@ inline constexpr TResString SFuzzyHedgeDivideByZero{"SFuzzyHedgeDivideByZero",
 inline constexpr TResString SFuzzyHedgeNotFinite{
     "SFuzzyHedgeNotFinite", "Invalid hedge operation: \"%s\".  The result is not a finite number"};
 
+// An infinite degree or range bound given to a set or a variable: it could be neither printed
+// so that it reads back nor computed with. The arguments are what it was given as ("degree",
+// "Minimum", "Maximum") and the value.
+inline constexpr TResString SFuzzyValueNotFinite{"SFuzzyValueNotFinite", "Invalid %s: %s is not a finite number"};
+// A handler freed a set, a variable, a logic component or a parser that the operation which fired
+// its event was still working on; the operation stops at once. The arguments are the event and
+// what was freed.
+inline constexpr TResString SHandlerFreedObject{"SHandlerFreedObject",
+                                                "Operation stopped: a handler of %s freed the %s it was working on"};
+
 }  // namespace tarnwick
 
 #endif  // TARNWICK_MODEL_FUZZYCONSTS_H_

@@ -13,6 +13,7 @@
 
 #include "tarnwick/model/FuzzyParserBase.h"
 #include "tarnwick/model/detail/DefinitionVariables.h"
+#include "tarnwick/model/detail/HandlerCall.h"
 #include "tarnwick/platform/Format.h"
 #include "tarnwick/platform/ScopeGuard.h"
 
@@ -42,9 +43,11 @@ void TCustomFuzzyLogic::SetNumFunctionValues(std::int32_t Value) noexcept {
 
 void TCustomFuzzyLogic::SetParser(TCustomFuzzyLogicParser* Value) {
   if (Value == FParser) return;
+  // The new link's notification first: it takes room, and when it cannot be had nothing has
+  // changed. Then nothing below can fail, so the link is whole or absent.
+  if (Value != nullptr) Value->FreeNotification(this);
   if (FParser != nullptr) FParser->RemoveFreeNotification(this);
   FParser = Value;
-  if (FParser != nullptr) FParser->FreeNotification(this);
 }
 
 void TCustomFuzzyLogic::SetVariables(const TStrings* Value) { FVariables->Assign(Value); }
@@ -106,6 +109,8 @@ void TCustomFuzzyLogic::CheckParser() const {
 void TCustomFuzzyLogic::Parse() {
   if (IsLoading()) return;
   CheckParser();
+  // The parser is held: a handler that frees it while the model is emptied stops the parse.
+  const detail::TLifeWatch ParserHeld(FParser, detail::kParserKind);
   // Text kept by a read that failed before its Loaded is no longer the text before anything.
   FTextBeforeLoading = TTextBeforeLoading{};
   ClearVariables();
@@ -171,6 +176,8 @@ void TFuzzyLogic::NotifyVariable(TFuzzyVariable* FuzzyVariable, TCollectionNotif
     // Taken at once: what a handler adds is no definition's variable.
     const bool Definition = std::exchange(FNextIsDefinition, false);
     FuzzyVariable->SetThreshold(GetThreshold());
+    // The automatic terms go to the variable the handler was told about.
+    const detail::TLifeWatch Held(FuzzyVariable, detail::kVariableKind);
     DoVariableAdded(FuzzyVariable);
     if (GetAutoTerms() && !(Definition && LeaveOutUnseenAutoTerms(FuzzyVariable))) AddAutoTerms(FuzzyVariable);
   } else if (Action == cnExtracting) {
@@ -240,31 +247,46 @@ bool TFuzzyLogic::LeaveOutUnseenAutoTerms(TFuzzyVariable* FuzzyVariable) {
 
 TFuzzyVariable* detail::TDefinitionVariables::Add(TFuzzyLogic& Logic) {
   Logic.FNextIsDefinition = true;
-  // Also when the variable never joins: the next one to join may be no definition's.
-  const TScopeExit Disarm([&Logic]() noexcept { Logic.FNextIsDefinition = false; });
+  // Also when the variable never joins: the next one to join may be no definition's. (Unless
+  // a handler freed the logic meanwhile.)
+  const TLifeWatch LogicWatch(&Logic, nullptr);
+  const TScopeExit Disarm([&]() noexcept {
+    if (LogicWatch.Alive()) Logic.FNextIsDefinition = false;
+  });
   return Logic.GetItems()->Add();
 }
 
+// Each handler is called through CallHandler, which stops the work that fired the event when
+// the handler frees this component or what the work holds.
+
 void TFuzzyLogic::DoChange() {
-  if (GetOnChange()) GetOnChange()(this);
+  if (GetOnChange()) detail::CallHandler(this, detail::kLogicKind, "OnChange", [&] { GetOnChange()(this); });
 }
 void TFuzzyLogic::DoFuzzySetChange(TFuzzySet* FuzzySet) {
-  if (FOnFuzzySetChange) FOnFuzzySetChange(this, FuzzySet);
+  if (FOnFuzzySetChange)
+    detail::CallHandler(this, detail::kLogicKind, "OnFuzzySetChange", [&] { FOnFuzzySetChange(this, FuzzySet); });
 }
 void TFuzzyLogic::DoFuzzySetAdded(TFuzzySet* FuzzySet) {
-  if (FOnFuzzySetAdded) FOnFuzzySetAdded(this, FuzzySet);
+  if (FOnFuzzySetAdded)
+    detail::CallHandler(this, detail::kLogicKind, "OnFuzzySetAdded", [&] { FOnFuzzySetAdded(this, FuzzySet); });
 }
 void TFuzzyLogic::DoFuzzySetDeleted(TFuzzySet* FuzzySet) {
-  if (FOnFuzzySetDeleted) FOnFuzzySetDeleted(this, FuzzySet);
+  if (FOnFuzzySetDeleted)
+    detail::CallHandler(this, detail::kLogicKind, "OnFuzzySetDeleted", [&] { FOnFuzzySetDeleted(this, FuzzySet); });
 }
 void TFuzzyLogic::DoVariableChange(TFuzzyVariable* FuzzyVariable) {
-  if (FOnVariableChange) FOnVariableChange(this, FuzzyVariable);
+  if (FOnVariableChange)
+    detail::CallHandler(this, detail::kLogicKind, "OnVariableChange",
+                        [&] { FOnVariableChange(this, FuzzyVariable); });
 }
 void TFuzzyLogic::DoVariableAdded(TFuzzyVariable* FuzzyVariable) {
-  if (FOnVariableAdded) FOnVariableAdded(this, FuzzyVariable);
+  if (FOnVariableAdded)
+    detail::CallHandler(this, detail::kLogicKind, "OnVariableAdded", [&] { FOnVariableAdded(this, FuzzyVariable); });
 }
 void TFuzzyLogic::DoVariableDeleted(TFuzzyVariable* FuzzyVariable) {
-  if (FOnVariableDeleted) FOnVariableDeleted(this, FuzzyVariable);
+  if (FOnVariableDeleted)
+    detail::CallHandler(this, detail::kLogicKind, "OnVariableDeleted",
+                        [&] { FOnVariableDeleted(this, FuzzyVariable); });
 }
 
 }  // namespace tarnwick

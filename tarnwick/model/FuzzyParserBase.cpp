@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "tarnwick/model/FuzzyLogicComponent.h"
+#include "tarnwick/model/detail/HandlerCall.h"
 #include "tarnwick/platform/Exceptions.h"
 #include "tarnwick/platform/ResStrings.h"
 #include "tarnwick/platform/SysUtils.h"
@@ -55,9 +56,11 @@ TCustomFuzzyLogicParser::~TCustomFuzzyLogicParser() = default;
 
 void TCustomFuzzyLogicParser::SetFuzzyLogic(TCustomFuzzyLogic* Value) {
   if (Value == FFuzzyLogic) return;
+  // The new link's notification first: it takes room, and when it cannot be had nothing has
+  // changed. Then nothing below can fail, so the link is whole or absent.
+  if (Value != nullptr) Value->FreeNotification(this);
   if (FFuzzyLogic != nullptr) FFuzzyLogic->RemoveFreeNotification(this);
   FFuzzyLogic = Value;
-  if (FFuzzyLogic != nullptr) FFuzzyLogic->FreeNotification(this);
 }
 
 void TCustomFuzzyLogicParser::Notification(TComponent* AComponent, TOperation Operation) {
@@ -76,50 +79,66 @@ void* TCustomFuzzyLogicParser::GetInterface(const TGUID& IID) noexcept {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Events
+// Events. Each handler is called through CallHandler, which stops the work that fired the event
+// when the handler frees this parser or what the work holds.
 
 void TCustomFuzzyLogicParser::DoParsing() {
-  if (FOnParsing) FOnParsing(this);
+  if (FOnParsing) detail::CallHandler(this, detail::kParserKind, "OnParsing", [&] { FOnParsing(this); });
 }
 
 void TCustomFuzzyLogicParser::DoParsed() {
-  if (FOnParsed) FOnParsed(this);
+  if (FOnParsed) detail::CallHandler(this, detail::kParserKind, "OnParsed", [&] { FOnParsed(this); });
 }
 
 void TCustomFuzzyLogicParser::DoCalcFuzzyFunction(const std::string& FuncName, IFuzzyStreamTokenList* List,
                                                   TFuzzySet*& Result, bool& Handled) {
-  if (FOnCalcFuzzyFunction) FOnCalcFuzzyFunction(this, FuncName, List, Result, Handled);
+  if (FOnCalcFuzzyFunction)
+    detail::CallHandler(this, detail::kParserKind, "OnCalcFuzzyFunction",
+                        [&] { FOnCalcFuzzyFunction(this, FuncName, List, Result, Handled); });
 }
 
 void TCustomFuzzyLogicParser::DoCalcFuzzyIntfFunction(const std::string& FuncName, IFuzzyStreamTokenList* List,
                                                       Intf<IFuzzySet>& Result, bool& Handled) {
-  if (FOnCalcFuzzyIntfFunction) FOnCalcFuzzyIntfFunction(this, FuncName, List, Result, Handled);
+  if (FOnCalcFuzzyIntfFunction)
+    detail::CallHandler(this, detail::kParserKind, "OnCalcFuzzyIntfFunction",
+                        [&] { FOnCalcFuzzyIntfFunction(this, FuncName, List, Result, Handled); });
 }
 
 void TCustomFuzzyLogicParser::DoParseFuzzySet(TFuzzySet* FuzzySet) {
-  if (FOnParseFuzzySet) FOnParseFuzzySet(this, FuzzySet);
+  if (FOnParseFuzzySet)
+    detail::CallHandler(this, detail::kParserKind, "OnParseFuzzySet", [&] { FOnParseFuzzySet(this, FuzzySet); });
 }
 
 void TCustomFuzzyLogicParser::DoParseFuzzyVariable(TFuzzyVariable* FuzzyVariable) {
-  if (FOnParseFuzzyVariable) FOnParseFuzzyVariable(this, FuzzyVariable);
+  if (FOnParseFuzzyVariable)
+    detail::CallHandler(this, detail::kParserKind, "OnParseFuzzyVariable",
+                        [&] { FOnParseFuzzyVariable(this, FuzzyVariable); });
 }
 
 void TCustomFuzzyLogicParser::DoParseFuzzySetIntf(IFuzzyVariable* Variable, IFuzzySet* FuzzySet) {
-  if (FOnParseFuzzySetIntf) FOnParseFuzzySetIntf(Variable, FuzzySet);
+  if (FOnParseFuzzySetIntf)
+    detail::CallHandler(this, detail::kParserKind, "OnParseFuzzySetIntf",
+                        [&] { FOnParseFuzzySetIntf(Variable, FuzzySet); });
 }
 
 void TCustomFuzzyLogicParser::DoParseFuzzyVariableIntf(IFuzzyVariable* FuzzyVariable) {
-  if (FOnParseFuzzyVariableIntf) FOnParseFuzzyVariableIntf(FuzzyVariable);
+  if (FOnParseFuzzyVariableIntf)
+    detail::CallHandler(this, detail::kParserKind, "OnParseFuzzyVariableIntf",
+                        [&] { FOnParseFuzzyVariableIntf(FuzzyVariable); });
 }
 
 void TCustomFuzzyLogicParser::DoEvalExpression(TFuzzyVariable* FuzzyVariable, const std::string& Expression,
                                                TFuzzySet*& Result) {
-  if (FOnEvalExpression) FOnEvalExpression(this, FuzzyVariable, Expression, Result);
+  if (FOnEvalExpression)
+    detail::CallHandler(this, detail::kParserKind, "OnEvalExpression",
+                        [&] { FOnEvalExpression(this, FuzzyVariable, Expression, Result); });
 }
 
 void TCustomFuzzyLogicParser::DoEvalExpressionIntf(IFuzzyVariable* Variable, const std::string& Expression,
                                                    Intf<IFuzzySet>& Result) {
-  if (FOnEvalExpressionIntf) FOnEvalExpressionIntf(Variable, Expression, Result);
+  if (FOnEvalExpressionIntf)
+    detail::CallHandler(this, detail::kParserKind, "OnEvalExpressionIntf",
+                        [&] { FOnEvalExpressionIntf(Variable, Expression, Result); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -127,6 +146,9 @@ void TCustomFuzzyLogicParser::DoEvalExpressionIntf(IFuzzyVariable* Variable, con
 
 void TCustomFuzzyLogicParser::Parse(const std::string& AString, const TEncoding* Encoding) {
   if (FFuzzyLogic == nullptr) throw EFzyParseException(LoadResString(SFuzzyLogicNotSet));
+  // The logic component the text is read into is held throughout: a handler that frees it
+  // stops the parse (its event raises), however deep the parse has gone.
+  const detail::TLifeWatch LogicHeld(FFuzzyLogic, detail::kLogicKind);
   DoParsing();
   ParseFuzzyLogic(AString, Encoding);
   DoParsed();

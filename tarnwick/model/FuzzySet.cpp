@@ -10,7 +10,9 @@
 #include "tarnwick/model/FuzzyParserBase.h"
 #include "tarnwick/model/FuzzyVariable.h"
 #include "tarnwick/model/detail/BlockCaches.h"
+#include "tarnwick/model/detail/FiniteValues.h"
 #include "tarnwick/model/detail/FuzzySetWalk.h"
+#include "tarnwick/model/detail/HandlerCall.h"
 #include "tarnwick/model/detail/SetLinks.h"
 #include "tarnwick/platform/ComponentStreaming.h"
 #include "tarnwick/platform/Format.h"
@@ -19,16 +21,40 @@ namespace tarnwick {
 
 TFuzzySet::TFuzzySet(TCollection* Collection) : TFuzzySet(Collection, nullptr) {}
 
-TFuzzySet::TFuzzySet(TCollection* Collection, TValuesFactory CreateValuesOf)
-    : TGCollectionItem(nullptr), FValues(CreateValuesOf ? CreateValuesOf(this) : CreateValues()) {
-  // A set made while its logic component is being designed is part of the definition at once;
-  // decided before joining, so that the addition's handlers see the final flag.
+namespace {
+
+// A set made while its logic component is being designed is part of the definition at once;
+// decided before joining, so that the addition's handlers see the final flag.
+bool DefinedWhenMadeFor(const TCollection* Collection) {
   if (const TFuzzyVariable* Variable = detail::VariableOf(Collection))
-    if (const TCustomFuzzyLogic* Fuzzy = Variable->GetFuzzy()) FDefined = Fuzzy->IsDesigning();
-  TCollectionItem::SetCollection(Collection);
+    if (const TCustomFuzzyLogic* Fuzzy = Variable->GetFuzzy()) return Fuzzy->IsDesigning();
+  return false;
 }
 
-TFuzzySet::~TFuzzySet() { TCollectionItem::SetCollection(nullptr); }
+}  // namespace
+
+TFuzzySet::TFuzzySet(TCollection* Collection, TValuesFactory CreateValuesOf)
+    : TGCollectionItem(nullptr), FValues(CreateValuesOf ? CreateValuesOf(this) : CreateValues()) {
+  FDefined = DefinedWhenMadeFor(Collection);
+  if (Collection != nullptr) JoinCollection(Collection);
+}
+
+TFuzzySet::~TFuzzySet() {
+  // An error of a handler of the removal cannot leave a destructor; the set is out all the same.
+  try {
+    TCollectionItem::SetCollection(nullptr);
+  } catch (...) {  // NOLINT(bugprone-empty-catch)
+  }
+}
+
+TFuzzySet* detail::JoinNewSet(TFuzzySet* Made, TCollection* Collection) {
+  if (DefinedWhenMadeFor(Collection)) Made->SetDefined(true);
+  return JoinNew(Made, Collection, kSetKind);
+}
+
+TFuzzySet* TFuzzySet::NewResult() const {
+  return detail::JoinNewSet(NewInstance(nullptr), TCollectionItem::GetCollection());
+}
 
 void* TFuzzySet::operator new(std::size_t Size) { return detail::TSetBlocks::Allocate(Size); }
 
@@ -193,6 +219,9 @@ TFzyFloat RunMaxY(std::span<const TFuzzyPoint> Points, std::int32_t Index, std::
 TFzyFloat DegreeByRules(std::span<const TFuzzyPoint> P, bool Monotone, TFzyFloat Value) {
   const auto Count = static_cast<std::int32_t>(P.size());
   if (Count == 0) return 0;
+  // A single point is the degree of every value, a NaN too, which no comparison below would
+  // place.
+  if (Count == 1) return P[0].Y;
   const std::int32_t Last = Count - 1;
   if (Value < P[0].X) return P[0].Y;
   if (Value == P[0].X) return RunMaxY(P, 0, +1);
@@ -208,7 +237,6 @@ TFzyFloat DegreeByRules(std::span<const TFuzzyPoint> P, bool Monotone, TFzyFloat
   } else {
     while (Lo < Last && P[static_cast<std::size_t>(Lo)].X < Value) ++Lo;
   }
-  // Checked: a single point and a NaN Value get here with Lo past the end.
   const TFuzzyPoint Q = PointAt(P, Lo);
   if (Q.X == Value) return RunMaxY(P, Lo, +1);
   const TFuzzyPoint R = P[static_cast<std::size_t>(Lo) - 1];
@@ -224,10 +252,14 @@ TFzyFloat TFuzzySet::GetCompatibilityIndex() const {
 TFuzzySet* TFuzzySet::Normalize() {
   const TFzyFloat Height = FValues->GetMaxValue();
   if (Height == 0) return this;
+  // A height so small that its reciprocal overflows divides instead: no degree exceeds the
+  // height, so none of the quotients does 1.
+  const TFzyFloat Factor = 1 / Height;
+  const bool Divide = std::isinf(Factor);
   TUpdateBlock<TCollection> Block(*FValues);
   for (std::int32_t I = 0; I < FValues->GetCount(); ++I) {
     TFuzzySetValue* P = (*FValues)[I];
-    P->SetY((1 / Height) * P->GetY());
+    P->SetY(Divide ? P->GetY() / Height : Factor * P->GetY());
   }
   return this;
 }
@@ -236,6 +268,7 @@ TFuzzySet* TFuzzySet::Normalize() {
 // Shapes
 
 void TFuzzySet::AddPoint(TFzyFloat X, TFzyFloat Y) {
+  detail::CheckDegree(Y);  // before the point is made
   if (FValues->AddsInBlock()) {
     FValues->AddInBlock(X, Y, true);
     return;
@@ -429,7 +462,7 @@ void TFuzzySet::Assign(const TPersistent* Source) {
 
 TFuzzySet* TFuzzySet::Clone() const {
   // A copy that failed halfway is nobody's, also in a collection: it goes.
-  std::unique_ptr<TFuzzySet> Result(NewInstance(TCollectionItem::GetCollection()));
+  std::unique_ptr<TFuzzySet> Result(NewResult());
   Result->Assign(this);
   return Result.release();
 }

@@ -52,9 +52,12 @@ inline constexpr std::int32_t kMaxNumFunctionValues = 1000;
 class TARNWICK_EXPORT TFuzzySet : public TGCollectionItem {
  public:
   // Joins Collection (none allowed) once its point list exists, so that whoever hears of the
-  // addition finds a whole set.
+  // addition finds a whole set; when the joining raises, the set leaves again before the
+  // error goes on. A handler must not free a set while it is being constructed (the library's
+  // own additions make the set first and then add it).
   explicit TFuzzySet(TCollection* Collection);
-  // Leaves the collection while still whole, then frees the points.
+  // Leaves the collection while still whole, then frees the points. Errors of handlers of the
+  // removal are dropped.
   ~TFuzzySet() override;
 
   // From the thread's block cache (model/detail/BlockCaches.h).
@@ -286,6 +289,10 @@ class TARNWICK_EXPORT TFuzzySet : public TGCollectionItem {
 
   // A new set of the receiver's own class; every descendant overrides it.
   [[nodiscard]] virtual TFuzzySet* NewInstance(TCollection* Collection) const;
+  // The result of an operation: a new set of the receiver's own class in the receiver's
+  // collection, made whole (NewInstance without a collection) before it joins, so that the
+  // handlers of its addition see the whole set; a joining that fails leaves no set.
+  [[nodiscard]] TFuzzySet* NewResult() const;
   // Makes the point list at construction.
   virtual std::unique_ptr<TFuzzySetValues> CreateValues();
 

@@ -264,8 +264,7 @@ bool TFuzzySet::FuzzyOperatorMaxOfMin(TFzyFloat, TFzyFloat Y1, TFzyFloat, TFzyFl
 
 TFuzzySet* TFuzzySet::Operator(const TFuzzySet* FuzzySet, const std::string& OperatorKeyword,
                                const TFuzzyOperator& FuzzyOperator) const {
-  return BuildResult<detail::TSetOperand>(*this, *FuzzySet, NewInstance(TCollectionItem::GetCollection()),
-                                         OperatorKeyword, FuzzyOperator);
+  return BuildResult<detail::TSetOperand>(*this, *FuzzySet, NewResult(), OperatorKeyword, FuzzyOperator);
 }
 
 bool TFuzzySet::Iterate(const TFuzzySet* FuzzySet, const TFuzzyComparison& FuzzyOperator) const {
@@ -279,24 +278,24 @@ bool TFuzzySet::Iterate(const TFuzzySet* FuzzySet, const TFuzzyComparison& Fuzzy
 // Intersection and union
 
 TFuzzySet* TFuzzySet::Intersection(const TFuzzySet* FuzzySet) const {
-  return BuildResult<detail::TFrozenSetOperand>(*this, *FuzzySet, NewInstance(TCollectionItem::GetCollection()),
+  return BuildResult<detail::TFrozenSetOperand>(*this, *FuzzySet, NewResult(),
                                                 FuzzyIntersectionKeywords[foZadeh], TCombiningVisit{&detail::TCombine::Min});
 }
 
 TFuzzySet* TFuzzySet::Union(const TFuzzySet* FuzzySet) const {
-  return BuildResult<detail::TFrozenSetOperand>(*this, *FuzzySet, NewInstance(TCollectionItem::GetCollection()),
+  return BuildResult<detail::TFrozenSetOperand>(*this, *FuzzySet, NewResult(),
                                                 FuzzyUnionKeywords[foZadeh], TCombiningVisit{&detail::TCombine::Max});
 }
 
 TFuzzySet* TFuzzySet::Intersection(const TFuzzySet* FuzzySet, TFuzzyOperation IntersectionType) const {
   const TCombiningVisit Visit{detail::IntersectionDegree(IntersectionType)};  // checks first
-  return BuildResult<detail::TFrozenSetOperand>(*this, *FuzzySet, NewInstance(TCollectionItem::GetCollection()),
+  return BuildResult<detail::TFrozenSetOperand>(*this, *FuzzySet, NewResult(),
                                                 FuzzyIntersectionKeywords[IntersectionType], Visit);
 }
 
 TFuzzySet* TFuzzySet::Union(const TFuzzySet* FuzzySet, TFuzzyOperation UnionType) const {
   const TCombiningVisit Visit{detail::UnionDegree(UnionType)};  // checks first
-  return BuildResult<detail::TFrozenSetOperand>(*this, *FuzzySet, NewInstance(TCollectionItem::GetCollection()),
+  return BuildResult<detail::TFrozenSetOperand>(*this, *FuzzySet, NewResult(),
                                                 FuzzyUnionKeywords[UnionType], Visit);
 }
 

@@ -14,6 +14,7 @@
 #include "tarnwick/model/FuzzySet.h"
 #include "tarnwick/model/FuzzyVariable.h"
 #include "tarnwick/model/detail/BlockCaches.h"
+#include "tarnwick/model/detail/FiniteValues.h"
 #include "tarnwick/model/detail/SetLinks.h"
 #include "tarnwick/platform/Format.h"
 #include "tarnwick/platform/ScopeGuard.h"
@@ -21,6 +22,8 @@
 namespace tarnwick {
 
 namespace {
+
+using detail::CheckDegree;
 
 TFuzzySetValues* AsValues(TCollection* Collection) {
   return CheckedCast<TFuzzySetValues>(Collection);
@@ -257,7 +260,10 @@ inline void TFuzzySetValues::ClampToRange(TFzyFloat& X) const {
 }
 
 // A NaN is no coordinate (it orders with nothing, so the list could neither be kept sorted nor
-// thinned): the point keeps what it holds, as a variable keeps its range.
+// thinned): the point keeps what it holds, as a variable keeps its range. An X outside the range
+// (infinite ones too) is held at the range's end, a degree below 0 (minus infinity too) is
+// stored as 0; a degree of plus infinity, which neither prints so that it reads back nor
+// computes, raises before anything changes.
 void TFuzzySetValue::SetX(TFzyFloat Value) {
   if (std::isnan(Value)) return;
   // Setting the X a point has is no change, unless that X lies outside the range (a new
@@ -274,6 +280,7 @@ void TFuzzySetValue::SetX(TFzyFloat Value) {
 }
 
 void TFuzzySetValue::SetY(TFzyFloat Value) {
+  CheckDegree(Value);
   if (Value == FY || std::isnan(Value)) return;
   FY = Value < 0 ? 0 : Value;
   if (TFuzzySetValues* Values = GetCollection()) {
@@ -284,6 +291,7 @@ void TFuzzySetValue::SetY(TFzyFloat Value) {
 }
 
 void TFuzzySetValue::SetValue(TFzyFloat X, TFzyFloat Y) {
+  CheckDegree(Y);
   TFuzzySetValues* Values = GetCollection();
   if (Values != nullptr && Values->GetFuzzySet() != nullptr) {
     if (std::isnan(X)) X = FX;
@@ -347,6 +355,7 @@ TFuzzySetValues::~TFuzzySetValues() {
 TFuzzySetValue* TFuzzySetValues::Add() { return new TFuzzySetValue(this); }
 
 TFuzzySetValue* TFuzzySetValues::Add(TFzyFloat X, TFzyFloat Y) {
+  CheckDegree(Y);  // before the point is made
   if (AddsInBlock()) return AddInBlock(X, Y, false);
   TFuzzySetValue* Point = Add();
   Point->SetValue(X, Y);
@@ -374,6 +383,7 @@ inline void TFuzzySetValues::KeepAppendedFlags(TFzyFloat X, TFzyFloat Y, bool Ch
 // its edits; a descendant may watch the notices and the edits.) EachCoordinate: the edits are
 // SetX(X) and then SetY(Y), else the one SetValue(X, Y).
 TFuzzySetValue* TFuzzySetValues::AddInBlock(TFzyFloat X, TFzyFloat Y, bool EachCoordinate) {
+  CheckDegree(Y);
   const TItemList& Items = GetItemList();
   const TFzyFloat FirstX = Items.empty() ? 0 : PointAt(Items.data(), Items.size() - 1)->GetX() + 1;
   if (!EachCoordinate) {

@@ -8,8 +8,11 @@
 
 #include "tarnwick/model/FuzzyLogicComponent.h"
 #include "tarnwick/model/FuzzyParserBase.h"
+#include "tarnwick/model/detail/FiniteValues.h"
+#include "tarnwick/model/detail/HandlerCall.h"
 #include "tarnwick/platform/Format.h"
 #include "tarnwick/platform/Strings.h"
+#include "tarnwick/platform/detail/LifeWatch.h"
 
 namespace tarnwick {
 
@@ -23,8 +26,13 @@ TFuzzySets::TFuzzySets(TFuzzyVariable* Variable, TFuzzySetClass FuzzySetClass)
 
 TFuzzySets::~TFuzzySets() { DestroyItems(); }
 
+TFuzzySet* TFuzzySets::NewSet() {
+  // Made whole first and added then, so that a handler of the addition sees the whole set.
+  return detail::JoinNewSet(static_cast<TFuzzySet*>(GetItemClass().Create(nullptr)), this);
+}
+
 TFuzzySet* TFuzzySets::Add() {
-  auto* Set = static_cast<TFuzzySet*>(TGCollection::Add());
+  TFuzzySet* Set = NewSet();
   if (FVariable != nullptr) FVariable->FItemIndex = Set->GetIndex();
   return Set;
 }
@@ -38,7 +46,9 @@ TFuzzySet* TFuzzySets::Add(const std::string& Name) {
 
 TFuzzySet* TFuzzySets::Insert(std::int32_t Index) {
   if (Index < 0 || Index > GetCount()) RaiseListError(SListIndexError, Index);
-  return static_cast<TFuzzySet*>(TGCollection::Insert(Index));
+  TFuzzySet* Set = NewSet();
+  Set->SetIndex(Index);
+  return Set;
 }
 
 TFuzzySet* TFuzzySets::GetItemByName(std::string_view Name) const {
@@ -74,14 +84,29 @@ TFuzzyVariable::TFuzzyVariable(TCollection* Collection)
 TFuzzyVariable::TFuzzyVariable(TCollection* Collection, TFuzzySetClass FuzzySetClass)
     : TGCollectionItem(nullptr), FSetClass(FuzzySetClass) {
   FItems = CreateItems();
-  TCollectionItem::SetCollection(CheckedCast<TFuzzyVariables>(Collection));
+  if (Collection != nullptr) JoinCollection(CheckedCast<TFuzzyVariables>(Collection));
 }
 
 TFuzzyVariable::~TFuzzyVariable() {
   // The set collection stays (empty) until the variable has left its own collection, so that
-  // the handlers of that removal still find a valid, if empty, set collection.
+  // the handlers of that removal still find a valid, if empty, set collection. Their errors
+  // cannot leave a destructor, and go.
   FItems->DestroyItems();
-  TCollectionItem::SetCollection(nullptr);
+  try {
+    TCollectionItem::SetCollection(nullptr);
+  } catch (...) {  // NOLINT(bugprone-empty-catch): the variable is out all the same
+  }
+}
+
+void TFuzzyVariable::BeforeDestruction() {
+  // What the destructor does, in its order, for an operation that passes the handlers' errors
+  // on: every set goes, and the variable leaves, before the first error does (unless a handler
+  // freed the variable meanwhile).
+  const detail::TLifeWatch Self(this, nullptr);
+  TryFinally([this] { FItems->ReleaseItems(); },
+             [&] {
+               if (Self.Alive()) TGCollectionItem::BeforeDestruction();
+             });
 }
 
 std::unique_ptr<TFuzzySets> TFuzzyVariable::CreateItems() { return std::make_unique<TFuzzySets>(this, FSetClass); }
@@ -116,9 +141,10 @@ void TFuzzyVariable::SetComment(const std::string& Value) {
 }
 
 // A NaN is no value: the range and the threshold keep what they hold, so that Minimum <=
-// Maximum and the threshold's [0, 1] hold whatever a host passes.
+// Maximum and the threshold's [0, 1] hold whatever a host passes. An infinite bound raises.
 
 void TFuzzyVariable::SetMaximum(TFzyFloat Value) {
+  detail::CheckNotInfinite(Value, detail::kMaximumValue);
   if (Value == FMaximum || std::isnan(Value)) return;
   FMaximum = Value;
   if (FMinimum > FMaximum) SetMinimum(FMaximum);
@@ -126,6 +152,7 @@ void TFuzzyVariable::SetMaximum(TFzyFloat Value) {
 }
 
 void TFuzzyVariable::SetMinimum(TFzyFloat Value) {
+  detail::CheckNotInfinite(Value, detail::kMinimumValue);
   if (Value == FMinimum || std::isnan(Value)) return;
   FMinimum = Value;
   if (FMinimum > FMaximum) SetMaximum(FMinimum);
@@ -262,7 +289,10 @@ TFuzzyVariables::TFuzzyVariables(TCustomFuzzyLogic* Fuzzy, TFuzzyVariableClass F
 
 TFuzzyVariables::~TFuzzyVariables() { DestroyItems(); }
 
-TFuzzyVariable* TFuzzyVariables::Add() { return FVariableClass.Create(this, FSetClass); }
+TFuzzyVariable* TFuzzyVariables::Add() {
+  // Made whole first and added then, so that a handler of the addition sees the whole variable.
+  return detail::JoinNew(FVariableClass.Create(nullptr, FSetClass), this, detail::kVariableKind);
+}
 
 TFuzzyVariable* TFuzzyVariables::Add(const std::string& Name) {
   TFuzzyVariable* Variable = Add();

@@ -62,6 +62,8 @@ class TARNWICK_EXPORT TFuzzySets : public TGCollection {
  private:
   friend class TFuzzyVariable;
   friend class TFuzzyLogic;  // leaves out the automatic terms a definition reader frees unseen
+  // A new set of the item class, made whole before it joins.
+  TFuzzySet* NewSet();
   TFuzzyVariable* FVariable;
 };
 
@@ -95,10 +97,12 @@ class TARNWICK_EXPORT TFuzzyVariable : public TGCollectionItem {
  public:
   explicit TFuzzyVariable(TCollection* Collection);
   // Builds the set collection first and joins Collection last, so that whoever hears of the
-  // addition finds the variable ready.
+  // addition finds the variable ready; when the joining raises, the variable's sets go and it
+  // leaves again before the error goes on. A handler must not free a variable while it is being
+  // constructed (the library's own additions make the variable first and then add it).
   TFuzzyVariable(TCollection* Collection, TFuzzySetClass FuzzySetClass);
   // Its sets go first (each reported as a set deletion while the variable is still in its
-  // collection), then the variable leaves its collection.
+  // collection), then the variable leaves its collection. Errors of handlers are dropped.
   ~TFuzzyVariable() override;
 
   const std::string& GetName() const override { return FName; }
@@ -108,7 +112,8 @@ class TARNWICK_EXPORT TFuzzyVariable : public TGCollectionItem {
   const std::string& GetComment() const noexcept { return FComment; }
   void SetComment(const std::string& Value);
   TFzyFloat GetMaximum() const noexcept { return FMaximum; }
-  // Pushes Minimum along when it would exceed the new maximum.
+  // Pushes Minimum along when it would exceed the new maximum. A NaN changes nothing; an
+  // infinite bound raises EFzyException SFuzzyValueNotFinite (so do both for SetMinimum).
   void SetMaximum(TFzyFloat Value);
   TFzyFloat GetMinimum() const noexcept { return FMinimum; }
   void SetMinimum(TFzyFloat Value);
@@ -155,6 +160,8 @@ class TARNWICK_EXPORT TFuzzyVariable : public TGCollectionItem {
  protected:
   virtual std::unique_ptr<TFuzzySets> CreateItems();
   void AssignTo(TPersistent* Dest) const override;
+  // The sets go, each reported, then the variable leaves: the destructor's order.
+  void BeforeDestruction() override;
 
  private:
   friend class TFuzzySets;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "tarnwick/model/FuzzyParserBase.h"
+#include "tarnwick/model/detail/HandlerCall.h"
 #include "tarnwick/platform/Classes.h"
 #include "tarnwick/platform/ComponentStreaming.h"
 #include "tarnwick/platform/ScopeGuard.h"
@@ -238,26 +239,36 @@ void TIFuzzyLogic::UpdateFuzzySet(IFuzzyVariable* Variable, IFuzzySet* FuzzySet)
   DoFuzzySetChange(Variable, FuzzySet);
 }
 
+// Each handler is called through CallHandler, which stops the work that fired the event when
+// the handler frees this component or what the work holds.
+
 void TIFuzzyLogic::DoChange() {
-  if (GetOnChange()) GetOnChange()(this);
+  if (GetOnChange()) detail::CallHandler(this, detail::kLogicKind, "OnChange", [&] { GetOnChange()(this); });
 }
 void TIFuzzyLogic::DoFuzzySetChange(IFuzzyVariable* Variable, IFuzzySet* FuzzySet) {
-  if (FOnFuzzySetChange) FOnFuzzySetChange(Variable, FuzzySet);
+  if (FOnFuzzySetChange)
+    detail::CallHandler(this, detail::kLogicKind, "OnFuzzySetChange", [&] { FOnFuzzySetChange(Variable, FuzzySet); });
 }
 void TIFuzzyLogic::DoFuzzySetAdded(IFuzzyVariable* Variable, IFuzzySet* FuzzySet) {
-  if (FOnFuzzySetAdded) FOnFuzzySetAdded(Variable, FuzzySet);
+  if (FOnFuzzySetAdded)
+    detail::CallHandler(this, detail::kLogicKind, "OnFuzzySetAdded", [&] { FOnFuzzySetAdded(Variable, FuzzySet); });
 }
 void TIFuzzyLogic::DoFuzzySetDeleted(IFuzzyVariable* Variable, IFuzzySet* FuzzySet) {
-  if (FOnFuzzySetDeleted) FOnFuzzySetDeleted(Variable, FuzzySet);
+  if (FOnFuzzySetDeleted)
+    detail::CallHandler(this, detail::kLogicKind, "OnFuzzySetDeleted",
+                        [&] { FOnFuzzySetDeleted(Variable, FuzzySet); });
 }
 void TIFuzzyLogic::DoVariableChange(IFuzzyVariable* Variable) {
-  if (FOnVariableChange) FOnVariableChange(Variable);
+  if (FOnVariableChange)
+    detail::CallHandler(this, detail::kLogicKind, "OnVariableChange", [&] { FOnVariableChange(Variable); });
 }
 void TIFuzzyLogic::DoVariableAdded(IFuzzyVariable* Variable) {
-  if (FOnVariableAdded) FOnVariableAdded(Variable);
+  if (FOnVariableAdded)
+    detail::CallHandler(this, detail::kLogicKind, "OnVariableAdded", [&] { FOnVariableAdded(Variable); });
 }
 void TIFuzzyLogic::DoVariableDeleted(IFuzzyVariable* Variable) {
-  if (FOnVariableDeleted) FOnVariableDeleted(Variable);
+  if (FOnVariableDeleted)
+    detail::CallHandler(this, detail::kLogicKind, "OnVariableDeleted", [&] { FOnVariableDeleted(Variable); });
 }
 
 }  // namespace tarnwick

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "tarnwick/model/detail/FiniteValues.h"
 #include "tarnwick/model/detail/FuzzySetWalk.h"
 #include "tarnwick/platform/Exceptions.h"
 #include "tarnwick/platform/Format.h"
@@ -77,6 +78,7 @@ TIFuzzySet* TIFSValues::GetIFuzzySet() const noexcept { return dynamic_cast<TIFu
 // Each point goes in inside a block of its own, so that the result is where the point was put
 // before the end of the block sorts and thins the list.
 Integer TIFSValues::Add(TFzyFloat X, TFzyFloat Y) {
+  detail::CheckDegree(Y);  // before the point is made
   const TUpdateBlock<TCollection> Block(*this);
   TFuzzySetValue* Point = TFuzzySetValues::Add();
   const Integer Result = GetCount() - 1;
@@ -87,6 +89,7 @@ Integer TIFSValues::Add(TFzyFloat X, TFzyFloat Y) {
 Integer TIFSValues::Insert(Integer Index, TFzyFloat X, TFzyFloat Y) {
   // Checked before the block opens: a refused index leaves the list and its reports alone.
   if (Index < 0 || Index > GetCount()) RaiseListError(SListIndexError, Index);
+  detail::CheckDegree(Y);
   const TUpdateBlock<TCollection> Block(*this);
   TFuzzySetValues::Insert(Index)->SetValue(X, Y);
   return Index;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 
+#include "tarnwick/model/detail/FiniteValues.h"
+#include "tarnwick/model/detail/HandlerCall.h"
 #include "tarnwick/platform/Exceptions.h"
 #include "tarnwick/platform/ResStrings.h"
 
@@ -197,25 +199,29 @@ void* TIFuzzyVariable::GetInterface(const TGUID& IID) noexcept {
 // ---------------------------------------------------------------------------------------------
 // Events
 
+// Each handler is called through CallHandler, which stops the work that fired the event when
+// the handler frees what the work holds (a variable is counted: what the work holds of it
+// keeps it alive).
+
 void TIFuzzyVariable::Changed() {
-  if (FOnChange) FOnChange(this);
-  if (FOnVariableChange) FOnVariableChange(this);
+  if (FOnChange) detail::CallHandler("OnChange", [&] { FOnChange(this); });
+  if (FOnVariableChange) detail::CallHandler("OnVariableChange", [&] { FOnVariableChange(this); });
 }
 
 void TIFuzzyVariable::NewFuzzySet(IFuzzySet* FuzzySet) {
-  if (FOnFuzzySetAdded) FOnFuzzySetAdded(this, FuzzySet);
+  if (FOnFuzzySetAdded) detail::CallHandler("OnFuzzySetAdded", [&] { FOnFuzzySetAdded(this, FuzzySet); });
   Changed();
 }
 
 void TIFuzzyVariable::RemoveFuzzySet(IFuzzySet* FuzzySet) {
-  if (FOnFuzzySetDeleted) FOnFuzzySetDeleted(this, FuzzySet);
+  if (FOnFuzzySetDeleted) detail::CallHandler("OnFuzzySetDeleted", [&] { FOnFuzzySetDeleted(this, FuzzySet); });
   Changed();
 }
 
 void TIFuzzyVariable::ClearFuzzySets() { Changed(); }
 
 void TIFuzzyVariable::FuzzySetChanged(IFuzzySet* FuzzySet) {
-  if (FOnFuzzySetChange) FOnFuzzySetChange(this, FuzzySet);
+  if (FOnFuzzySetChange) detail::CallHandler("OnFuzzySetChange", [&] { FOnFuzzySetChange(this, FuzzySet); });
 }
 
 void TIFuzzyVariable::SetOnFuzzySetAdded(TIFuzzySetEvent Value) { FOnFuzzySetAdded = std::move(Value); }
@@ -226,7 +232,8 @@ void TIFuzzyVariable::SetOnFuzzySetChange(TIFuzzySetEvent Value) { FOnFuzzySetCh
 
 // ---------------------------------------------------------------------------------------------
 // Properties. A NaN is no value: the range and the threshold keep what they hold, so that
-// Minimum <= Maximum and the threshold's [0, 1] hold whatever a host passes.
+// Minimum <= Maximum and the threshold's [0, 1] hold whatever a host passes. An infinite bound
+// raises.
 
 void TIFuzzyVariable::SetName(const std::string& Value) {
   if (Value == FName) return;
@@ -242,6 +249,7 @@ void TIFuzzyVariable::SetNumFunctionValues(Integer Value) {
 }
 
 void TIFuzzyVariable::SetMaximum(TFzyFloat Value) {
+  detail::CheckNotInfinite(Value, detail::kMaximumValue);
   if (Value == FMaximum || std::isnan(Value)) return;
   FMaximum = Value;
   if (FMinimum > FMaximum) SetMinimum(FMaximum);
@@ -249,6 +257,7 @@ void TIFuzzyVariable::SetMaximum(TFzyFloat Value) {
 }
 
 void TIFuzzyVariable::SetMinimum(TFzyFloat Value) {
+  detail::CheckNotInfinite(Value, detail::kMinimumValue);
   if (Value == FMinimum || std::isnan(Value)) return;
   FMinimum = Value;
   if (FMinimum > FMaximum) SetMaximum(FMinimum);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "tarnwick/common/InterfaceList.h"
 #include "tarnwick/common/PostFix.h"
+#include "tarnwick/model/detail/HandlerCall.h"
 #include "tarnwick/parser/KVFuzzyLogicParser.h"
 #include "tarnwick/parser/detail/FuzzyParserForms.h"
 #include "tarnwick/parser/detail/StreamCall.h"
@@ -23,6 +25,7 @@
 #include "tarnwick/platform/ScopeGuard.h"
 #include "tarnwick/platform/Strings.h"
 #include "tarnwick/platform/SysUtils.h"
+#include "tarnwick/platform/detail/LifeWatch.h"
 
 namespace tarnwick {
 
@@ -138,18 +141,27 @@ Intf<IFuzzySet> TKVFuzzyLogicParser::EvalFuzzyExpression(IFuzzyVariable* Variabl
 // result are garbage once it ends (nothing else knows them but by position in a collection),
 // and are freed then, also when it fails. The result of a binding's evaluation goes to the
 // evaluation that met the binding, as one of its operands; any other result stays.
+//
+// The parser and the evaluated variable (of the collection form) are held: a handler that
+// frees either stops the evaluation (its event raises), and what the evaluation then leaves is
+// what died with them.
 struct TKVFuzzyLogicParser::TEvaluation {
-  explicit TEvaluation(TKVFuzzyLogicParser& Parser)
-      : FParser(Parser), Kept(Parser.FEvaluation), Outer(Parser.FBindingOuter) {
+  TEvaluation(TKVFuzzyLogicParser& Parser, TFuzzyVariable* Variable)
+      : FParser(Parser),
+        ParserHeld(&Parser, detail::kParserKind),
+        Kept(Parser.FEvaluation),
+        Outer(Parser.FBindingOuter),
+        VariableHeld(Variable, detail::kVariableKind),
+        VariableSets(Variable != nullptr ? Variable->GetItems() : nullptr) {
     Parser.FBindingOuter = nullptr;
     Parser.FEvaluation = this;
   }
   ~TEvaluation() {
-    FParser.FEvaluation = Kept;
+    if (ParserHeld.Alive()) FParser.FEvaluation = Kept;
     // On an error: the first error wins over one of a deletion's handlers.
     try {
-      Free(nullptr);
-    } catch (...) {
+      Free(false);
+    } catch (...) {  // NOLINT(bugprone-empty-catch)
     }
   }
   TEvaluation(const TEvaluation&) = delete;
@@ -168,13 +180,22 @@ struct TKVFuzzyLogicParser::TEvaluation {
   };
 
   // Takes Result (and Seen, the result before OnEvalExpression) out of the sets to free, hands
-  // Result to the outer evaluation when this one made it, and frees the rest.
-  void Finish(TFuzzySet* Seen, TFuzzySet* Result, TFuzzyVariable* Variable) {
+  // Result to the outer evaluation when this one made it, and frees the rest. When freeing
+  // them fails (a handler of their deletion raised), the result this evaluation made goes too,
+  // with what is left.
+  void Finish(TFuzzySet* Seen, TFuzzySet* Result) {
+    if (Outer != nullptr) Outer->Made.reserve(Outer->Made.size() + 1);  // handing over cannot fail
     TMade Entry{};
     const bool MadeResult = Forget(Result, &Entry);
     Forget(Seen, nullptr);
     if (MadeResult && Outer != nullptr) Outer->Made.push_back(Entry);
-    Free(Variable);
+    try {
+      Free(true);
+    } catch (...) {
+      // Made had room for the result before: this takes none.
+      if (MadeResult && Outer == nullptr) Made.push_back(Entry);
+      throw;
+    }
   }
 
   // Takes Set out of the sets to free; true (and its entry in Entry) when it was among them.
@@ -188,39 +209,64 @@ struct TKVFuzzyLogicParser::TEvaluation {
 
   // Frees the sets made, the last first, so that each is near the end of its collection. A
   // set that a handler has taken out of its collection meanwhile, or made Defined (a term),
-  // stays untouched. The variable's set collection reports its change once.
-  void Free(TFuzzyVariable* Variable) {
+  // stays untouched; one that went with the evaluated variable is gone. With ReportChange the
+  // variable's set collection reports its change once. Every set goes before the first error
+  // of a handler of their deletion is raised.
+  void Free(bool ReportChange) {
     if (Made.empty()) return;
-    std::unique_ptr<TUpdateBlock<TCollection>> Block;
-    if (Variable != nullptr) Block = std::make_unique<TUpdateBlock<TCollection>>(*Variable->GetItems());
+    TCollection* Sets = ReportChange && VariableHeld.Alive() ? VariableSets : nullptr;
+    if (Sets != nullptr) Sets->BeginUpdate();
+    std::exception_ptr FirstError;
     while (!Made.empty()) {
       const TMade M = Made.back();
       Made.pop_back();
+      if (VariableSets != nullptr && M.Owner == VariableSets && !VariableHeld.Alive()) continue;
       if (M.Owner != nullptr && M.Owner->IndexOfItem(M.Set) < 0) continue;
       if (M.Set->GetDefined()) continue;
-      delete M.Set;
+      try {
+        TCollection::FreeItem(M.Set);
+      } catch (...) {
+        if (!FirstError) FirstError = std::current_exception();
+      }
     }
+    if (Sets != nullptr && VariableHeld.Alive()) {
+      try {
+        Sets->EndUpdate();
+      } catch (...) {
+        if (!FirstError) FirstError = std::current_exception();
+      }
+    }
+    if (FirstError) std::rethrow_exception(FirstError);
   }
 
   TKVFuzzyLogicParser& FParser;
+  const detail::TLifeWatch ParserHeld;
   TEvaluation* Kept;   // the evaluation around this one, of any kind
   TEvaluation* Outer;  // the evaluation that met the binding this one evaluates; null otherwise
+  const detail::TLifeWatch VariableHeld;
+  TCollection* const VariableSets;  // the evaluated variable's sets, where most working sets are
   std::vector<TMade> Made;
   std::string Expanding;      // the binding operand being evaluated at this level
   std::int64_t Work = 0;      // at the top: the tokens of every binding expanded so far
 };
 
 void TKVFuzzyLogicParser::AddWorkingSet(TFuzzySet* FuzzySet) {
-  if (FEvaluation != nullptr && FuzzySet != nullptr)
+  if (FEvaluation == nullptr || FuzzySet == nullptr) return;
+  try {
     FEvaluation->Made.push_back({FuzzySet, FuzzySet->TCollectionItem::GetCollection()});
+  } catch (...) {
+    // Known to nothing else, the set goes at once.
+    delete FuzzySet;
+    throw;
+  }
 }
 
 void TKVFuzzyLogicParser::ForgetWorkingSet(TFuzzySet* FuzzySet) {
   if (FEvaluation != nullptr) FEvaluation->Forget(FuzzySet, nullptr);
 }
 
-void TKVFuzzyLogicParser::FinishEvaluation(TFuzzySet* Seen, TFuzzySet* Result, TFuzzyVariable* Variable) {
-  if (FEvaluation != nullptr) FEvaluation->Finish(Seen, Result, Variable);
+void TKVFuzzyLogicParser::FinishEvaluation(TFuzzySet* Seen, TFuzzySet* Result, TFuzzyVariable*) {
+  if (FEvaluation != nullptr) FEvaluation->Finish(Seen, Result);
 }
 
 // --- Token-list form
@@ -317,7 +363,7 @@ typename TForm::TSetRef TKVFuzzyLogicParser::EvalList(typename TForm::TVariableR
     OwnList = Intf<IFuzzyStreamTokenList>(new TFuzzyStreamTokenList);
     List = OwnList.get();
   }
-  TEvaluation Evaluation(*this);
+  TEvaluation Evaluation(*this, TForm::OwnedVariable(Variable));
   if (Evaluation.Outer != nullptr) {
     // The value of a binding: its tokens count against what all the bindings of the top
     // evaluation may expand together.
@@ -332,7 +378,14 @@ typename TForm::TSetRef TKVFuzzyLogicParser::EvalList(typename TForm::TVariableR
   typename TForm::TSetRef Result =
       Items.empty() ? EmptySetOf<TForm>(Variable) : EvaluatePostfixOf<TForm>(Variable, Items);
   const typename TForm::TSetRef Seen = Result;
-  if (TForm::HasEvalHandler(*this)) TForm::DoEvalExpression(*this, Variable, List->ToString(), Result);
+  if (TForm::HasEvalHandler(*this)) {
+    // The handler may replace the result, and free the one it was given then; a result it
+    // freed and kept is no result.
+    const detail::TLifeWatch SeenWatch(TForm::OwnedSet(Seen), nullptr);
+    TForm::DoEvalExpression(*this, Variable, List->ToString(), Result);
+    if (Result == Seen && TForm::OwnedSet(Seen) != nullptr && !SeenWatch.Alive())
+      detail::RaiseFreedByHandler("OnEvalExpression", detail::kSetKind);
+  }
   TForm::FinishEvaluation(*this, TForm::Raw(Seen), TForm::Raw(Result), Variable);
   return Result;
 }
@@ -516,12 +569,18 @@ typename TForm::TSetRef TKVFuzzyLogicParser::EvalBindingOf(typename TForm::TVari
   typename TForm::TSetRef Result{};
   {
     const detail::TActiveBinding Binding{Name, FActiveBinding};
-    const TRestoreValue Active(FActiveBinding, &Binding);
     // The evaluation of the value hands its result to this one, and counts its work against
     // the top one's.
     if (FEvaluation != nullptr) FEvaluation->Expanding = Token->ToString();
+    const detail::TActiveBinding* const OuterBinding = FActiveBinding;
+    const detail::TLifeWatch Self(this, nullptr);
+    FActiveBinding = &Binding;
     FBindingOuter = FEvaluation;
-    const TScopeExit Consumed([this]() noexcept { FBindingOuter = nullptr; });  // taken or not, never beyond
+    const TScopeExit Restore([&]() noexcept {
+      if (!Self.Alive()) return;  // a handler freed the parser
+      FActiveBinding = OuterBinding;
+      FBindingOuter = nullptr;  // taken or not, never beyond
+    });
     Result = EvalFuzzyExpression(Variable, Value);  // virtual: a descendant's form is honoured
   }
   if (!Result) ParseError(kEvalMethod, LoadResString(SFzyInvalidToken), {Token->ToString()});

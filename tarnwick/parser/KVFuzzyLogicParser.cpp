@@ -8,6 +8,7 @@
 
 #include "tarnwick/common/TextStream.h"
 #include "tarnwick/model/detail/DefinitionVariables.h"
+#include "tarnwick/model/detail/HandlerCall.h"
 #include "tarnwick/parser/FuzzyLogicTokenStream.h"
 #include "tarnwick/parser/detail/FuzzyParserForms.h"
 #include "tarnwick/parser/detail/StreamCall.h"
@@ -17,6 +18,7 @@
 #include "tarnwick/platform/ScopeGuard.h"
 #include "tarnwick/platform/SysUtils.h"
 #include "tarnwick/platform/detail/Immortal.h"
+#include "tarnwick/platform/detail/LifeWatch.h"
 
 namespace tarnwick {
 
@@ -237,23 +239,34 @@ TFuzzyVariable* TKVFuzzyLogicParser::ParseFuzzyVariable() {
   auto* Logic = ExactClassCast<TFuzzyLogic>(GetFuzzyLogic());
   if (Logic == nullptr) throw EFzyParseException(LoadResString(SFuzzyLogicNotTFuzzyLogic));
   TFuzzyVariables* Items = Logic->GetItems();
+  // The logic and the variable are held: a handler that frees either stops the definition (its
+  // event raises), and the guards below leave what died alone.
+  const detail::TLifeWatch LogicHeld(Logic, detail::kLogicKind);
 
   TFuzzyVariable* V = nullptr;
   {
-    TUpdateBlock<TCollection> Block(*Items);
+    Items->BeginUpdate();
+    const TScopeExit EndBlock([&] {
+      if (LogicHeld.Alive()) Items->EndUpdate();
+    });
     // Items->Add(), whose automatic terms the lines below free again.
     V = detail::TDefinitionVariables::Add(*Logic);
+    const detail::TLifeWatch VariableHeld(V, detail::kVariableKind);
     // Declared after the block, so that the variable is back before the block ends. Whether
     // it comes back is decided here, once: a handler that switches AutoTerms during the
     // definition must not leave the variable outside its collection.
     // With automatic terms the variable is out of its collection for the time of its
-    // definition and back on every way out, so that the automatic terms are added over the
-    // range read, for the terms the definition did not give.
+    // definition and back on every way out (also when its leaving raised), so that the
+    // automatic terms are added over the range read, for the terms the definition did not
+    // give. A variable whose logic a handler freed meanwhile has nowhere to go back to, and
+    // goes.
     const bool AutoTerms = Logic->GetAutoTerms();
-    if (AutoTerms) V->SetCollection(static_cast<TFuzzyVariables*>(nullptr));
     const TScopeExit PutBack([&] {
-      if (AutoTerms) V->SetCollection(Items);
+      if (!AutoTerms || !VariableHeld.Alive()) return;
+      if (LogicHeld.Alive()) V->SetCollection(Items);
+      else delete V;
     });
+    if (AutoTerms) V->SetCollection(static_cast<TFuzzyVariables*>(nullptr));
     if (AutoTerms) V->GetItems()->Clear();
     V->SetName(Name);
     V->SetComment(Comment);
@@ -274,6 +287,8 @@ Intf<IFuzzyVariable> TKVFuzzyLogicParser::ParseFuzzyVariableIntf() {
 
   auto* Logic = dynamic_cast<TIFuzzyLogic*>(GetFuzzyLogic());
   if (Logic == nullptr) throw EFzyParseException(LoadResString(SFuzzyLogicNotTIFuzzyLogic));
+  // Held: a handler that frees the logic stops the definition (its event raises).
+  const detail::TLifeWatch LogicHeld(Logic, detail::kLogicKind);
 
   Intf<IFuzzyVariable> V(Logic->GetItemClass().Create(Name));
   V->SetComment(Comment);
@@ -297,6 +312,8 @@ typename TForm::TSetRef TKVFuzzyLogicParser::ParseFuzzySetOf(typename TForm::TVa
   typename TForm::TSetRef S = ParseFuzzyValues(Variable);
   // A handler of OnEvalExpression or OnCalcFuzzyFunction may have taken the set away.
   if (!S) ParseError(kMethod, LoadResString(SFzyMissingFuzzySet), {Name});
+  // Held from here on (a counted set holds itself): a handler that frees it stops the term.
+  const detail::TLifeWatch SetHeld(TForm::OwnedSet(S), detail::kSetKind);
   TForm::NameTerm(Variable, TForm::Raw(S), Name);
   S->SetComment(Comment);
   Intf<IFuzzyStreamToken> Keep;

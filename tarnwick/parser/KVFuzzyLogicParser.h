@@ -26,7 +26,9 @@
 //
 // Each string entry point reads its text with a token stream of its own and puts the one of
 // the call around it back when it returns or raises, so entry points nest: an event handler
-// may parse or evaluate another text in the middle of a parse. Nothing recurses over the
+// may parse or evaluate another text in the middle of a parse. A handler that frees what the
+// parse is working on (the set or variable it reads, the logic component, this parser) stops
+// it: the event raises EFzyException SHandlerFreedObject. Nothing recurses over the
 // text: parentheses nest at most as deep as the token stream allows, and an expression holds
 // at most kMaxExpressionOperators operators.
 //

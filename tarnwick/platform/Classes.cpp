@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
+#include <memory>
 #include <typeinfo>
 
 #include "tarnwick/platform/Exceptions.h"
 #include "tarnwick/platform/Format.h"
 #include "tarnwick/platform/detail/BlockCache.h"
+#include "tarnwick/platform/detail/LifeWatch.h"
 
 namespace tarnwick {
 
@@ -43,9 +46,10 @@ std::string TObject::ClassName() const { return ClassNameOf(typeid(*this)); }
 std::string ClassNameOf(const std::type_info& Type) {
   const char* Mangled = Type.name();
   int Status = 0;
-  char* Demangled = abi::__cxa_demangle(Mangled, nullptr, nullptr, &Status);
-  std::string Name = (Status == 0 && Demangled) ? Demangled : Mangled;
-  std::free(Demangled);
+  // Freed also when there is no room for the copy.
+  const std::unique_ptr<char, void (*)(void*)> Demangled(abi::__cxa_demangle(Mangled, nullptr, nullptr, &Status),
+                                                         &std::free);
+  std::string Name = (Status == 0 && Demangled) ? Demangled.get() : Mangled;
   // Keep the class's own name: drop namespaces and, for templates, keep the arguments.
   std::size_t Cut = std::string::npos;
   int Depth = 0;
@@ -96,8 +100,29 @@ void RaiseInvalidCast() { throw EInvalidCast(LoadResString(SInvalidCast)); }
 // TCollectionItem
 
 TCollectionItem::~TCollectionItem() {
-  // A descendant that must be seen whole by the removal notice has left already.
+  // A descendant that must be seen whole by the removal notice has left already. The item
+  // leaves whatever the handlers of its removal do; an error of theirs cannot leave a
+  // destructor, and goes.
+  if (FCollection != nullptr) {
+    try {
+      FCollection->RemoveItem(this);
+    } catch (...) {  // NOLINT(bugprone-empty-catch): the item is out all the same
+    }
+  }
+  detail::NoteDeath(this);
+}
+
+void TCollectionItem::BeforeDestruction() {
   if (FCollection != nullptr) FCollection->RemoveItem(this);
+}
+
+void TCollectionItem::LeaveAfterFailedJoin() noexcept {
+  // The constructor fails: the item leaves as its destruction would make it leave, while the
+  // class being built is whole. The error that failed it wins over any of this.
+  try {
+    BeforeDestruction();
+  } catch (...) {  // NOLINT(bugprone-empty-catch): the first error wins
+  }
 }
 
 void TCollectionItem::SetCollection(TCollection* Value) {
@@ -126,6 +151,7 @@ void TCollectionItem::SetDisplayName(const std::string&) { Changed(false); }
 // TCollection
 
 TCollection::~TCollection() {
+  detail::NoteDeath(this);
   // The items still send their removal notices, which from here reach this class's own Notify
   // only; a descendant that reacts to them calls DestroyItems in its own destructor.
   DestroyItems();
@@ -134,6 +160,36 @@ TCollection::~TCollection() {
 void TCollection::DestroyItems() {
   FUpdateCount = 1;  // a dying collection reports no change of itself
   while (!FItems.empty()) delete FItems.back();
+}
+
+void TCollection::ReleaseItems() {
+  FUpdateCount = 1;
+  FreeAllItems();
+}
+
+void TCollection::FreeAllItems() {
+  // As the component reader ends its components' loading: every item goes, and the first
+  // error is raised once they all have (or once a handler freed this collection with them).
+  const detail::TLifeWatch Self(this, nullptr);
+  std::exception_ptr FirstError;
+  while (Self.Alive() && !FItems.empty()) {
+    try {
+      FreeItem(FItems.back());
+    } catch (...) {
+      if (!FirstError) FirstError = std::current_exception();
+    }
+  }
+  if (FirstError) std::rethrow_exception(FirstError);
+}
+
+void TCollection::FreeItem(TCollectionItem* Item) {
+  if (Item == nullptr) return;
+  // A handler of the removal may free the item itself.
+  const detail::TLifeWatch Watch(Item, nullptr);
+  TryFinally([Item] { Item->BeforeDestruction(); },
+             [&]() noexcept {
+               if (Watch.Alive()) delete Item;
+             });
 }
 
 void TCollection::DestroyItemsQuietly(const std::type_info& QuietClass) noexcept {
@@ -165,13 +221,17 @@ TCollectionItem* TCollection::Insert(std::int32_t Index) {
 void TCollection::Delete(std::int32_t Index) {
   TCollectionItem* Item = GetItem(Index);
   Notify(Item, cnDeleting);
-  delete Item;
+  FreeItem(Item);
 }
 
 void TCollection::Clear() {
   if (FItems.empty()) return;
-  TUpdateBlock<TCollection> Block(*this);
-  while (!FItems.empty()) delete FItems.back();
+  const detail::TLifeWatch Self(this, nullptr);
+  BeginUpdate();
+  TryFinally([this] { FreeAllItems(); },
+             [&] {
+               if (Self.Alive()) EndUpdate();
+             });
 }
 
 void TCollection::Assign(const TPersistent* Source) {
@@ -242,11 +302,20 @@ std::unique_ptr<TCollectionEnumerator> TCollection::GetEnumerator() const {
 void TCollection::ReserveFirstRoom() { FItems.reserve(detail::kFirstItems); }
 
 void TCollection::RemoveItem(TCollectionItem* Item) {
-  Notify(Item, cnExtracting);
-  const std::int32_t Index = IndexOfItem(Item);
-  if (Index >= 0) FItems.erase(FItems.begin() + Index);
-  Item->FCollection = nullptr;
-  Changed();
+  const detail::TLifeWatch Self(this, nullptr);
+  TryFinally([&] { Notify(Item, cnExtracting); },
+             [&] {
+               // A handler of the notice may have taken the item elsewhere, or freed it: then it
+               // has left already, and is not touched. One that freed this collection with it
+               // leaves nothing to do.
+               if (!Self.Alive()) return;
+               const std::int32_t Index = IndexOfItem(Item);
+               if (Index >= 0) {
+                 FItems.erase(FItems.begin() + Index);
+                 Item->FCollection = nullptr;
+               }
+               Changed();
+             });
 }
 
 void TCollection::MoveItem(std::int32_t CurIndex, std::int32_t NewIndex) {

@@ -15,6 +15,12 @@
 //     outermost block calls Update(nullptr) once.
 // Items join while they are being constructed, when only the class doing the joining is built,
 // so joining does not check an item against the collection's item class.
+//
+// Handlers of the notices and change reports may raise. A removal always completes, and the
+// first error goes on once it has (from a destructor, where it cannot, it is dropped); an
+// operation that frees several items (Clear) frees them all before the first error goes on. An
+// item whose constructor fails while it joins leaves again, as its destruction would make it
+// leave, before the error goes on: no collection keeps an item that was never made.
 #ifndef TARNWICK_PLATFORM_CLASSES_H_
 #define TARNWICK_PLATFORM_CLASSES_H_
 
@@ -281,10 +287,10 @@ class TARNWICK_PLATFORM_EXPORT TCollectionItem : public TPersistent {
   // Joins Collection (none allowed) as the last step of construction. Inline: most items are
   // made without a collection and join once their own class is built.
   explicit TCollectionItem(TCollection* Collection) {
-    if (Collection != nullptr) SetCollection(Collection);
+    if (Collection != nullptr) JoinCollection(Collection);
   }
   // Leaves the collection first; a descendant whose removal notice must see it whole leaves in
-  // its own destructor (SetCollection(nullptr)).
+  // its own destructor (SetCollection(nullptr)). An error of a handler of the removal is dropped.
   ~TCollectionItem() override;
 
   TCollection* GetCollection() const noexcept { return FCollection; }
@@ -302,11 +308,20 @@ class TARNWICK_PLATFORM_EXPORT TCollectionItem : public TPersistent {
   // Reports a change of this item (AllItems false) or of the whole collection (true).
   void Changed(bool AllItems);
   // For constructors of descendants: joins Value (not nullptr) from no collection, as
-  // SetCollection does, without a call into this library.
+  // SetCollection does, without a call into this library. When the joining raises (a handler
+  // of the addition), the item leaves again through BeforeDestruction, the handlers' errors of
+  // that dropped, before the error goes on.
   void JoinCollection(TCollection* Value);
+  // What freeing the item does before its destructor runs, for the operations that free items
+  // and pass the errors of the handlers on (TCollection::FreeItem, Clear, Delete): here, leaving
+  // the collection. The item leaves however the handlers end, and the first error goes on once
+  // it has; the destructor then finds nothing to do. A descendant whose destructor reports more
+  // (its own items leaving) does that here too, in the same order.
+  virtual void BeforeDestruction();
 
  private:
   friend class TCollection;
+  [[gnu::cold]] void LeaveAfterFailedJoin() noexcept;
   TCollection* FCollection = nullptr;
   std::int32_t FID = 0;
 };
@@ -323,8 +338,16 @@ class TARNWICK_PLATFORM_EXPORT TCollection : public TPersistent {
 
   TCollectionItem* Add();
   TCollectionItem* Insert(std::int32_t Index);
+  // Frees the item at Index (a deleting notice first). The removal's handlers may raise: the
+  // item is gone all the same, and the error goes on then.
   void Delete(std::int32_t Index);
+  // Frees every item, the last first, inside one update block; when handlers raise, every item
+  // is gone before the first error goes on.
   virtual void Clear();
+  // Frees Item (none allowed) as deleting it does, but the first error of a handler of its
+  // removal (BeforeDestruction) reaches the caller, once the item is gone, instead of being
+  // dropped by its destructor.
+  static void FreeItem(TCollectionItem* Item);
   void Assign(const TPersistent* Source) override;
 
   virtual void BeginUpdate();
@@ -361,8 +384,11 @@ class TARNWICK_PLATFORM_EXPORT TCollection : public TPersistent {
   }
   // For destructors of descendants that react to removal notices: frees every item (last
   // first) while this object is still whole, inside an update block that is never closed, so
-  // that the notices arrive and no change is reported.
+  // that the notices arrive and no change is reported. Errors of their handlers are dropped.
   void DestroyItems();
+  // The same for an owner that is freed by an operation (its BeforeDestruction): the first error
+  // of a handler reaches the caller, once every item is gone.
+  void ReleaseItems();
   // The same for the destructor of a descendant whose notices are of no use any more (its own
   // Notify and its bases' keep nothing that outlives it): an item of exactly class QuietClass
   // leaves without them, so that a list of thousands of such items goes in one pass.
@@ -388,7 +414,10 @@ class TARNWICK_PLATFORM_EXPORT TCollection : public TPersistent {
   // Inline (below), as every new point joins through it.
   void InsertItem(TCollectionItem* Item);
   [[gnu::cold]] void ReserveFirstRoom();
+  // The item leaves however the handlers of its notice and of the change end; the first error
+  // goes on once it has.
   void RemoveItem(TCollectionItem* Item);
+  void FreeAllItems();
   void MoveItem(std::int32_t CurIndex, std::int32_t NewIndex);
 
   TCollectionItemClass FItemClass;
@@ -402,7 +431,14 @@ inline void TCollectionItem::Changed(bool AllItems) {
   if (FCollection != nullptr && FCollection->FUpdateCount == 0) FCollection->Update(AllItems ? nullptr : this);
 }
 
-inline void TCollectionItem::JoinCollection(TCollection* Value) { Value->InsertItem(this); }
+inline void TCollectionItem::JoinCollection(TCollection* Value) {
+  try {
+    Value->InsertItem(this);
+  } catch (...) {
+    LeaveAfterFailedJoin();
+    throw;
+  }
+}
 
 inline void TCollection::InsertItem(TCollectionItem* Item) {
   // Room for a few items at once: most collections (the points of a set above all) stay small,

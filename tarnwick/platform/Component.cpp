@@ -9,6 +9,7 @@
 #include "tarnwick/platform/Format.h"
 #include "tarnwick/platform/ScopeGuard.h"
 #include "tarnwick/platform/SysUtils.h"
+#include "tarnwick/platform/detail/LifeWatch.h"
 
 namespace tarnwick {
 namespace {
@@ -232,6 +233,7 @@ void TComponent::SetDesigning(bool Value, bool SetChildren) {
 void TComponent::Destroying() noexcept {
   if (IsDestroying()) return;
   FComponentState.Include(csDestroying);
+  detail::NoteDeath(this);
   ClearWeakReferences();
   for (TComponent* C : FComponents) C->Destroying();
 }

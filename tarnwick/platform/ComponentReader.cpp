@@ -121,6 +121,8 @@ class TTreeReader {
     TComponentClass Class;
     if (!FindClass(Node.ClassName, Class))
       RaiseReadError(Node.Line, Path, Format(LoadResString(SClassNotFound), {Shorten(Node.ClassName)}));
+    // Room for the record first: a component made and not recorded would outlive a failed read.
+    FImpl.Created.reserve(FImpl.Created.size() + 1);
     TComponent* C = nullptr;
     try {
       C = Class.Create(Owner);

@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "HostHarness.h"
 #include "LineParser.h"
 #include "ModelTestSupport.h"
 #include "tarnwick/model/FuzzyConsts.h"
@@ -721,6 +723,33 @@ TEST(FuzzyLogicParserLink, ParserFreedInsideAnEvent) {
   EXPECT_EQ(Logic.GetParser(), nullptr);
   EXPECT_THROW_MSG(Logic.GetStrings(), EFzyException, "Parser not assigned.  Cannot parse");
   EXPECT_EQ(Logic.GetItems()->GetItem(1)->ToString(), "b");
+}
+
+// A link is set only once the free notification that keeps it safe is registered: when there is
+// no room for that, neither side links, and the parser's death later touches nothing. (The
+// logic used to keep the parser without hearing of its death.)
+TEST(FuzzyLogicParserLink, ALinkWithoutRoomForItsNotificationIsNotMade) {
+  for (bool LogicSide : {true, false}) {
+    auto Logic = std::make_unique<TFuzzyLogic>(nullptr);
+    auto Parser = std::make_unique<TLineParser>(nullptr);
+    bool Refused = false;
+    {
+      const test::TAllocationFault Fault(1);
+      try {
+        if (LogicSide) Logic->SetParser(Parser.get());
+        else Parser->SetFuzzyLogic(Logic.get());
+      } catch (const std::bad_alloc&) {
+        Refused = true;
+      }
+    }
+    ASSERT_TRUE(Refused);
+    EXPECT_EQ(Logic->GetParser(), nullptr);
+    EXPECT_EQ(Parser->GetFuzzyLogic(), nullptr);
+    Parser.reset();
+    Logic->GetItems()->Add("v");
+    EXPECT_THROW_MSG(Logic->GetStrings(), EFzyException, "Parser not assigned.  Cannot parse");
+    Logic.reset();
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -285,7 +285,9 @@ TEST(FuzzySetAlgebraOperator, AStoppedWalkSkipsThePlateauCollapse) {
   EXPECT_THAT(PointsOf(*Own(A->Union(B.get()))), ElementsAre(Pt{10, 0.5}));
 }
 
-TEST(FuzzySetAlgebraOperator, AnErrorInTheWalkEndsTheBlockAndLeavesANamedResult) {
+// A result that failed halfway is nobody's, in a collection as much as without one: it goes,
+// its leaving reported as any set's (the leak checker would see a loose one otherwise).
+TEST(FuzzySetAlgebraOperator, AnErrorInTheWalkLeavesNoResult) {
   TOwnedCollection Sets(nullptr, TFuzzySetClass::Of<TFuzzySet>());
   TFuzzySet* A = AddSet(Sets, kTriangle, "a");
   TFuzzySet* B = AddSet(Sets, kLine, "b");
@@ -296,19 +298,14 @@ TEST(FuzzySetAlgebraOperator, AnErrorInTheWalkEndsTheBlockAndLeavesANamedResult)
     return false;
   };
   EXPECT_THROW(static_cast<void>(A->Operator(B, "xor", Failing)), std::runtime_error);
-  ASSERT_EQ(Sets.GetCount(), 3);
-  auto* R = static_cast<TFuzzySet*>(Sets.GetItem(2));
-  EXPECT_EQ(R->GetValues()->GetUpdateCount(), 0);
-  EXPECT_EQ(R->GetName(), "a xor b");
-  EXPECT_EQ(R->GetExpression(), "a xor b");
-  EXPECT_THAT(PointsOf(*R), ElementsAre(Pt{1, 0}, Pt{6, 1}));  // the visits at X 0 and 5, shifted
+  ASSERT_EQ(Sets.GetCount(), 2);
+  EXPECT_EQ(Sets.GetItem(0), A);
+  EXPECT_EQ(Sets.GetItem(1), B);
 
-  // Without a collection nobody else could free the partial result; it goes (the leak checker
-  // would see it otherwise).
   auto Loose = MakeProbeSet(kTriangle, "c");
   Calls = 0;
   EXPECT_THROW(static_cast<void>(Loose->Operator(B, "xor", Failing)), std::runtime_error);
-  EXPECT_EQ(Sets.GetCount(), 3);
+  EXPECT_EQ(Sets.GetCount(), 2);
 }
 
 // ---------------------------------------------------------------------------------------------

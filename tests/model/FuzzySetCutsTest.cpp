@@ -204,9 +204,8 @@ class TRefusingSet : public TFuzzySet {
   TFuzzySet* NewInstance(TCollection* Collection) const override { return new TRefusingSet(Collection); }
 };
 
-// Without a collection nobody else could free the result of a failed cut, so it goes; in a
-// collection it stays, its expression written and its points out of their block.
-TEST(FuzzySetCuts, AFailedCutFreesOnlyAResultOfNoCollection) {
+// The result of a failed cut is nobody's, with a collection or without: it goes.
+TEST(FuzzySetCuts, AFailedCutLeavesNoResult) {
   const auto Cut = [](const TFuzzySet& Source, bool Alpha) {
     const TRestoreValue Refusing(TRefusingSet::Refuse, true);
     static_cast<void>(Alpha ? Source.AlphaCutoff(0.5, false) : Source.Cutoff(0.5, true));
@@ -224,10 +223,9 @@ TEST(FuzzySetCuts, AFailedCutFreesOnlyAResultOfNoCollection) {
     test::Fill(*Tri, kTriangle);
     Tri->SetExpression("warm");
     EXPECT_THROW_MSG(Cut(*Tri, Alpha), EFzyException, "points refused");
-    ASSERT_EQ(Sets.GetCount(), 2) << "alpha " << Alpha;
-    const auto* R = static_cast<TFuzzySet*>(Sets.GetItem(1));
-    EXPECT_EQ(R->GetValues()->GetUpdateCount(), 0);
-    EXPECT_EQ(R->GetExpression(), Alpha ? "" : "warm or 0.5000") << "alpha " << Alpha;
+    ASSERT_EQ(Sets.GetCount(), 1) << "alpha " << Alpha;
+    EXPECT_EQ(Sets.GetItem(0), Tri);
+    EXPECT_EQ(TRefusingSet::Alive, 1) << "alpha " << Alpha;
   }
   EXPECT_EQ(TRefusingSet::Alive, 0);
 }

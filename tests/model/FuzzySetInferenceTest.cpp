@@ -320,8 +320,9 @@ class TCentroidLanes {
 
 // Seeded sets rich in the cases where the shape of a segment is decided: degrees at, within and
 // just past the tolerance of 0 and of their neighbour, X equal or nearly equal to the one before,
-// degrees so large that the sums overflow (and infinite ones), single points, and ranges equal
-// to the points, wider, narrower, unbounded or infinite. Both ways of summing run.
+// degrees so large that the sums overflow (the largest there are: an infinite one is refused),
+// single points, and ranges equal to the points, wider, narrower, unbounded or infinite. Both
+// ways of summing run.
 class FuzzySetCenterOfGravityPaths : public ::testing::TestWithParam<bool> {};
 
 TEST_P(FuzzySetCenterOfGravityPaths, BitForBitThePlainWalkOverSeededSets) {
@@ -353,7 +354,7 @@ TEST_P(FuzzySetCenterOfGravityPaths, BitForBitThePlainWalkOverSeededSets) {
       case 5: return Y + 0.5e-4;
       case 6: return Y + kFuzzyTolerance;
       case 7: return Y + 1.1e-4;
-      case 8: return !Heavy ? Unit() : Pick(6) == 0 ? (Pick(2) == 0 ? Huge : Inf) : Huge / 4;
+      case 8: return !Heavy ? Unit() : Pick(6) == 0 ? (Pick(2) == 0 ? Huge : std::nextafter(Huge, 0.0)) : Huge / 4;
       case 9: return TFzyFloat{1};
       case 10:
       case 11: return Pick(17) / 16.0;

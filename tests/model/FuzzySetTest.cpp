@@ -201,17 +201,17 @@ TFzyFloat WalkDegree(const TFuzzySetValues& V, TFzyFloat Value) {
   if (Value == V[0]->GetX()) return WalkMaxYOfX(V, 0, 1);
   if (Value > V[N - 1]->GetX()) return V[N - 1]->GetY();
   if (Value == V[N - 1]->GetX()) return WalkMaxYOfX(V, N - 1, -1);
+  if (N == 1) return V[0]->GetY();  // a NaN: the only point's degree, as for every value
   for (std::int32_t I = 1; I < N; ++I) {
     if (V[I]->GetX() == Value) return WalkMaxYOfX(V, I, 1);
     if (V[I]->GetX() > Value)
       return TFuzzySet::InterpolateY(V[I - 1]->GetX(), V[I - 1]->GetY(), V[I]->GetX(), V[I]->GetY(), Value);
   }
   // Only a NaN gets here: no X reaches it. The search of a list whose X never fall ends on the
-  // last point, the walk of one out of order on the second, which a single point lacks: reading
-  // it raises the list's index error.
+  // last point, the walk of one out of order on the second.
   bool InOrder = true;
   for (std::int32_t I = 1; I < N; ++I) InOrder = InOrder && !(V[I]->GetX() < V[I - 1]->GetX());
-  const std::int32_t I = InOrder && N > 1 ? N - 1 : 1;
+  const std::int32_t I = InOrder ? N - 1 : 1;
   const TFzyFloat QX = V[I]->GetX();
   return TFuzzySet::InterpolateY(V[I - 1]->GetX(), V[I - 1]->GetY(), QX, V[I]->GetY(), Value);
 }
@@ -285,10 +285,11 @@ TOutcome OutcomeOf(TDegree Degree) {
 // Bit for bit, NaN and -0.0 included, on lists of 0 to 200 points over an unbounded range: X
 // from a coarse grid (so that X repeat: vertical edges and runs), beside it within and just past
 // the tolerance, anywhere, or huge, tiny, infinite and -0.0; degrees 0, -0.0, tiny, ordinary,
-// huge or infinite. The lists are built by single edits, in one update block, or are read while
-// a block is still open (X out of order), and some have points moved out of order. Each list is
-// asked at its X, the neighbouring doubles, beside them, between them, anywhere, and at NaN,
-// the infinities, the largest and the tiniest values and both zeros.
+// huge or minus infinity (stored as 0; plus infinity is refused). The lists are built by single
+// edits, in one update block, or are read while a block is still open (X out of order), and some
+// have points moved out of order. Each list is asked at its X, the neighbouring doubles, beside
+// them, between them, anywhere, and at NaN, the infinities, the largest and the tiniest values
+// and both zeros.
 TEST(FuzzySetMembership, AgreesBitForBitWithTheWalkOnAnyPointsAndValues) {
   constexpr TFzyFloat kInf = std::numeric_limits<TFzyFloat>::infinity();
   constexpr TFzyFloat kHuge = std::numeric_limits<TFzyFloat>::max();
@@ -296,7 +297,7 @@ TEST(FuzzySetMembership, AgreesBitForBitWithTheWalkOnAnyPointsAndValues) {
   const TFzyFloat kNaN = std::numeric_limits<TFzyFloat>::quiet_NaN();
   static const TFzyFloat kSpecialX[] = {-kInf, kInf, -kHuge, kHuge, -1e300, 1e300, -0.0};
   static const TFzyFloat kJitter[] = {4e-5, -4e-5, 9e-5, -9e-5, 1e-4, -1e-4, 1.1e-4, -1.1e-4, kTiny, -kTiny, 1e-310};
-  static const TFzyFloat kY[] = {0, -0.0, 1, 0.5, 0.25, 0.75, kTiny, 1e-300, 1e300, kHuge, kInf};
+  static const TFzyFloat kY[] = {0, -0.0, 1, 0.5, 0.25, 0.75, kTiny, 1e-300, 1e300, kHuge, -kInf};
   const std::vector<TFzyFloat> kSpecialQueries = {kNaN, -kNaN, kInf, -kInf, kHuge, -kHuge, 1e300, -1e300,
                                                   kTiny, -kTiny, 0.0, -0.0};
   std::mt19937_64 Rng(20261211);

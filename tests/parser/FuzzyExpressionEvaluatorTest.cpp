@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "HostHarness.h"
 #include "tarnwick/common/InterfaceList.h"
 #include "tarnwick/common/PostFix.h"
 #include "tarnwick/model/FuzzyConsts.h"
@@ -685,6 +686,47 @@ TEST_F(EvaluatorTest, AFailedEvaluationFreesEverySetItMade) {
   EXPECT_THROW(Eval("(tri 0 5 10) or high and-sum low"), EFzyException);
   Logic.GetVariables()->Add("x=very low and");
   EXPECT_THROW(Eval("very high or ?x"), EFzyParseException);  // the binding's value is refused
+  EXPECT_EQ(SetCount(), Before);
+}
+
+// The same when room runs out anywhere in an evaluation, and when the allocation that fails is
+// one of the sets' own (a new thread keeps no room for them): a half-made result, named after
+// its operands or not yet named, used to stay in the variable.
+TEST_F(EvaluatorTest, AnEvaluationThatFindsNoRoomLeavesNoSetBehind) {
+  const std::int32_t Before = SetCount();
+  TFuzzySet* Result = nullptr;
+  const std::uint64_t Runs = test::SweepAllocationsOnNewThreads(
+      [&] { Result = Eval("very high or low and 5"); },
+      [&](const test::TRunOutcome& Run) {
+        if (Run.Error.empty()) {
+          delete Result;  // completed: only its result is new
+        } else {
+          EXPECT_EQ(Run.Error, "std::bad_alloc") << "allocation " << Run.K;
+        }
+        EXPECT_EQ(SetCount(), Before) << "allocation " << Run.K << ": " << Run.Error;
+      });
+  EXPECT_GT(Runs, 20u);
+}
+
+// A handler of OnFuzzySetDeleted that raises while an evaluation frees its working sets: every
+// one of them goes, the result the evaluation made too, and then the error reaches the caller
+// (it used to end the process). Raising for the sets a failed evaluation frees, it is dropped:
+// the evaluation's own error wins.
+TEST_F(EvaluatorTest, ADeletionHandlerThatRaisesReachesTheCallerOnceTheWorkingSetsAreGone) {
+  const std::int32_t Before = SetCount();
+  int Deleted = 0;
+  Logic.SetOnFuzzySetDeleted([&](TObject*, TFuzzySet*) {
+    ++Deleted;
+    throw EFzyException("from the handler");
+  });
+  EXPECT_THROW_MSG(Eval("very high or somewhat low"), EFzyException, "from the handler");
+  EXPECT_EQ(SetCount(), Before);
+  EXPECT_EQ(Deleted, 3);  // the two copies and the result
+  EXPECT_THROW_MSG(Eval("very high or ((0 1) (1))"), EFzyParseException,
+                   ParseMessage("Invalid X/Y value pair: (1)", "ConvertListToValues", 1, kEchoAtTheEnd));
+  EXPECT_EQ(SetCount(), Before);
+  Logic.SetOnFuzzySetDeleted(nullptr);
+  delete Eval("very high or somewhat low");
   EXPECT_EQ(SetCount(), Before);
 }
 

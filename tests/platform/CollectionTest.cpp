@@ -470,6 +470,102 @@ TEST_F(CollectionProtocol, AssignFromSomethingElseRaises) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Handlers that raise: a removal always completes, a destructor drops the error, an operation
+// passes the first one on once it has freed everything, and an item whose construction fails
+// while it joins leaves again.
+
+// A log collection whose notices and change reports raise ("<action> #ID" or "Update") while
+// RaiseOn names them, each time.
+class TRaisingCollection : public TLogCollection {
+ public:
+  using TLogCollection::TLogCollection;
+  ~TRaisingCollection() override {
+    RaiseOn.clear();
+    DestroyItems();
+  }
+  std::string RaiseOn;
+
+ protected:
+  void Notify(TCollectionItem* Item, TCollectionNotification Action) override {
+    TLogCollection::Notify(Item, Action);
+    if (RaiseOn == NotificationName(Action)) throw std::runtime_error(RaiseOn + " #" + std::to_string(Item->GetID()));
+  }
+  void Update(TCollectionItem* Item) override {
+    TLogCollection::Update(Item);
+    if (RaiseOn == "Update") throw std::runtime_error("Update");
+  }
+};
+
+TEST(CollectionHandlerErrors, AnItemWhoseConstructionFailsWhileItJoinsLeavesAgain) {
+  for (const char* Raising : {"added", "Update"}) {
+    std::vector<std::string> Log;
+    TRaisingCollection C(Log);
+    C.Add();
+    Log.clear();
+    C.RaiseOn = Raising;
+    const int LiveBefore = LiveItems;
+    EXPECT_THROW_MSG(C.Add(), std::runtime_error, Raising == std::string("added") ? "added #1" : "Update");
+    C.RaiseOn.clear();
+    EXPECT_EQ(C.GetCount(), 1) << Raising;
+    EXPECT_EQ(LiveItems, LiveBefore) << Raising;
+    // It left as any item leaves, while it was linked; the error of the leaving's own report
+    // was dropped.
+    if (Raising == std::string("added"))
+      EXPECT_THAT(Log, ElementsAre("added #1@1", "extracting #1@1", "Update(nil)"));
+    else
+      EXPECT_THAT(Log, ElementsAre("added #1@1", "Update(nil)", "extracting #1@1", "Update(nil)"));
+  }
+}
+
+TEST(CollectionHandlerErrors, ARemovalCompletesAndItsErrorGoesOnUnlessADestructorRemoves) {
+  std::vector<std::string> Log;
+  TRaisingCollection C(Log);
+  TCollectionItem* First = C.Add();
+  TCollectionItem* Second = C.Add();
+  C.RaiseOn = "extracting";
+  EXPECT_THROW_MSG(First->SetCollection(nullptr), std::runtime_error, "extracting #0");
+  EXPECT_EQ(First->GetCollection(), nullptr);
+  EXPECT_EQ(C.GetCount(), 1);
+  delete First;
+  const int LiveBefore = LiveItems;
+  delete Second;  // the error cannot leave a destructor: it goes
+  EXPECT_EQ(C.GetCount(), 0);
+  EXPECT_EQ(LiveItems, LiveBefore - 1);
+}
+
+TEST(CollectionHandlerErrors, OperationsFreeEveryItemBeforeTheFirstErrorGoesOn) {
+  struct Case {
+    const char* Operation;
+    void (*Run)(TCollection&);
+    int Left;
+  };
+  const Case kCases[] = {
+      {"Clear", [](TCollection& C) { C.Clear(); }, 0},
+      {"Delete", [](TCollection& C) { C.Delete(0); }, 2},
+      {"FreeItem", [](TCollection& C) { TCollection::FreeItem(C.GetItem(1)); }, 2},
+  };
+  for (const Case& K : kCases) {
+    std::vector<std::string> Log;
+    TRaisingCollection C(Log);
+    for (int I = 0; I < 3; ++I) C.Add();
+    const int LiveBefore = LiveItems;
+    C.RaiseOn = "extracting";
+    EXPECT_THROW(K.Run(C), std::runtime_error) << K.Operation;
+    C.RaiseOn.clear();
+    EXPECT_EQ(C.GetCount(), K.Left) << K.Operation;
+    EXPECT_EQ(LiveItems, LiveBefore - (3 - K.Left)) << K.Operation;
+    EXPECT_EQ(C.GetUpdateCount(), 0) << K.Operation;
+  }
+  // The first error is the one that goes on.
+  std::vector<std::string> Log;
+  TRaisingCollection C(Log);
+  for (int I = 0; I < 3; ++I) C.Add();
+  C.RaiseOn = "extracting";
+  EXPECT_THROW_MSG(C.Clear(), std::runtime_error, "extracting #2");
+  EXPECT_EQ(C.GetCount(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Destruction and walking
 
 TEST(CollectionDestruction, ADescendantHearsEveryItemLeaveAndNoReport) {

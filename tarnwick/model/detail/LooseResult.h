@@ -3,30 +3,37 @@
 #ifndef TARNWICK_MODEL_DETAIL_LOOSERESULT_H_
 #define TARNWICK_MODEL_DETAIL_LOOSERESULT_H_
 
-#include <memory>
-
 #include "tarnwick/model/FuzzySet.h"
+#include "tarnwick/model/detail/HandlerCall.h"
+#include "tarnwick/platform/detail/LifeWatch.h"
 
 namespace tarnwick::detail {
 
-// A new result in a collection belongs to the collection from birth and stays there when a
-// later step fails, like any other item. A result without a collection belongs to nobody until
-// it is returned, so this frees it on every way out but Release.
+// A result that failed halfway is nobody's, also in a collection (where nothing but its place
+// would tell it from a finished one): this frees it on every way out but Release, as Clone frees
+// a copy that failed. Its leaving a collection is reported; an error of a handler of that is
+// dropped, the first error wins. The result is held: a handler of its changes that frees it
+// stops the operation (HandlerCall.h), and it is not freed again.
 class TLooseResult {
  public:
-  explicit TLooseResult(TFuzzySet* Result) noexcept
-      : FResult(Result), FLoose(Result->TCollectionItem::GetCollection() == nullptr ? Result : nullptr) {}
+  explicit TLooseResult(TFuzzySet* Result) noexcept : FResult(Result), FHeld(Result, kSetKind) {}
+  ~TLooseResult() {
+    if (FLoose && FHeld.Alive()) delete FResult;
+  }
+  TLooseResult(const TLooseResult&) = delete;
+  TLooseResult& operator=(const TLooseResult&) = delete;
   TFuzzySet* operator->() const noexcept { return FResult; }
   TFuzzySet& operator*() const noexcept { return *FResult; }
   // Hands the result over: from here on it is the caller's (or still its collection's).
   [[nodiscard]] TFuzzySet* Release() noexcept {
-    static_cast<void>(FLoose.release());
+    FLoose = false;
     return FResult;
   }
 
  private:
   TFuzzySet* FResult;
-  std::unique_ptr<TFuzzySet> FLoose;
+  TLifeWatch FHeld;
+  bool FLoose = true;
 };
 
 }  // namespace tarnwick::detail

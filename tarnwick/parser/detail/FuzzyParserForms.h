@@ -36,6 +36,10 @@ struct TCollectionForm {
   using TConstSetRef = const TFuzzySet*;
 
   static TFuzzySet* Raw(TFuzzySet* Set) noexcept { return Set; }
+  // What a running definition or evaluation holds of a set and a variable it works on, so that
+  // a handler that frees one stops it (model/detail/HandlerCall.h): the objects themselves.
+  static const TCollectionItem* OwnedSet(TFuzzySet* Set) noexcept { return Set; }
+  static TFuzzyVariable* OwnedVariable(TFuzzyVariable* V) noexcept { return V; }
 
   // --- Definitions
 
@@ -62,17 +66,17 @@ struct TCollectionForm {
   // any other (a binding without a value renames it, and one evaluation may make many).
   static TSetRef EmptySet(TKVFuzzyLogicParser& Parser, TFuzzyVariable* V) {
     if (TFuzzySet* Found = FindTerm(V, SEmptyFuzzy)) return Found;
-    TFuzzySet* Empty = V->GetItems()->Add(SEmptyFuzzy);  // a set of that name is never Defined
-    Parser.AddWorkingSet(Empty);
-    return Empty;
+    return NewWorkingSet(Parser, V, SEmptyFuzzy);  // a set of that name is never Defined
   }
   // A set the evaluation works on (a number, a point list, a function call): an item of V's
   // collection that is not Defined, so that it never prints as a term, and that the
-  // evaluation frees unless it becomes its result.
+  // evaluation frees unless it becomes its result. It is the evaluation's from the moment it
+  // is made, so that it goes also when naming it fails. (V's Add(Name), in steps.)
   static TSetRef NewWorkingSet(TKVFuzzyLogicParser& Parser, TFuzzyVariable* V, const std::string& Name) {
-    TFuzzySet* Set = V->GetItems()->Add(Name);
-    Set->SetDefined(false);
+    TFuzzySet* Set = V->GetItems()->Add();
     Parser.AddWorkingSet(Set);
+    Set->SetName(Name);
+    Set->SetDefined(false);
     return Set;
   }
   // A number's set carries the number as its expression.
@@ -154,6 +158,9 @@ struct TInterfaceForm {
   using TConstSetRef = Intf<IFuzzySet>;
 
   static IFuzzySet* Raw(const Intf<IFuzzySet>& Set) noexcept { return Set.get(); }
+  // Nothing: the parser's counted references keep its sets and variables alive.
+  static const TCollectionItem* OwnedSet(const Intf<IFuzzySet>&) noexcept { return nullptr; }
+  static TFuzzyVariable* OwnedVariable(IFuzzyVariable*) noexcept { return nullptr; }
 
   // --- Definitions
 
