@@ -15,6 +15,7 @@
 //               | "(" NAME argument ... ")"   a membership-function call ("tri", "pi", ...)
 //               | expression ...              anything else, up to the term's ")"
 //   point       = "(" NUMBER NUMBER ANY        the last token stands in for the point's ")"
+// NAME is a word or a string (the printer quotes the names no word holds), COMMENT a string.
 // Clauses come in any order and may repeat: a later range or units replaces the earlier one,
 // terms accumulate. A range's first number must not exceed its second (SFzyReversedRange). Expressions are infix: term names, numbers, ?bindings, point lists and
 // calls as operands, the hedges ("very", ...), the hedge operators ("+", "<=X", ...) and the
@@ -236,7 +237,8 @@ class TARNWICK_EXPORT TKVFuzzyLogicParser : public TCustomFuzzyLogicParser {
   // --- end of expression evaluator
 
   // The line of the current token and the text read so far in the current definition, for
-  // errors; 0 and empty between calls.
+  // errors; 0 and empty between calls. While a binding's value is evaluated, those of the text
+  // the binding stands in.
   Integer GetLineNumber() override;
   std::string GetParsedText() override;
 
@@ -296,6 +298,9 @@ class TARNWICK_EXPORT TKVFuzzyLogicParser : public TCustomFuzzyLogicParser {
   TEvaluation* FBindingOuter = nullptr;
   // The innermost binding being evaluated, linked to the ones around it.
   const detail::TActiveBinding* FActiveBinding = nullptr;
+  // The stream errors are reported from: the one the outermost binding being evaluated stands
+  // in, else FStream.
+  TFuzzyLogicTokenStream* ReportingStream() const noexcept;
   // A set the evaluation in progress made; freed when it ends unless it is the result.
   void AddWorkingSet(TFuzzySet* FuzzySet);
   // A set the evaluation in progress made that is no longer its to free.
