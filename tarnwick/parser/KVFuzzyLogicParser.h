@@ -32,8 +32,12 @@
 // at most kMaxExpressionOperators operators.
 //
 // Printing writes numbers "%.4f" with a full stop whatever the locale, and a set by its
-// shape or its expression only when that reads back as the same points; otherwise by its
-// points. So parse, print and parse again gives the same variables and Defined sets.
+// shape or its expression only when the printer, reading the text back over the terms printed
+// before it, gets the set's points and the same text again; otherwise by its points (those
+// inside the variable's range, and one on the bound with the set's degree there for any
+// outside). Names no word holds are quoted, line ends in quoted texts written CR LF. So any
+// model, read or built through the API, prints as text that reads back as the same variables
+// and Defined sets and prints the same again.
 //
 // The interface-based form differs where the model does: a definition makes a variable of the
 // logic's ItemClass and stores it in the logic's table when it is complete (not at all when it
