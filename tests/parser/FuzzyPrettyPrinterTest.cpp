@@ -298,6 +298,28 @@ TEST_F(PrinterTest, AnExpressionIsWrittenOnlyWhenItReadsBack) {
   EXPECT_THAT(Term(S), HasSubstr("((0.0000"));
 }
 
+// The printer reads its terms back without the host's handlers: a function the host adds
+// through OnCalcFuzzyFunction is not called while printing, and an expression that calls one
+// prints as the set's points, which read back without it.
+TEST_F(PrinterTest, AnExpressionThatCallsAHostsFunctionPrintsAsPoints) {
+  std::int32_t Calls = 0;
+  Parser.SetOnCalcFuzzyFunction([&Calls](TObject*, const std::string& Name, IFuzzyStreamTokenList* List,
+                                         TFuzzySet*& Result, bool& Handled) {
+    if (Name != "peak") return;
+    ++Calls;
+    const TFzyFloat X = List->Get(0)->GetNumber();
+    Result->CreateTriangleFunctionValues(X - 1, X, X + 1);
+    Handled = true;
+  });
+  std::unique_ptr<TFuzzySet> Made(Parser.EvalFuzzyExpression(V, "not (peak 4)"));
+  ASSERT_EQ(Calls, 1);
+  Made->SetName("s");
+  Made->SetDefined(true);
+  EXPECT_EQ(Made->GetExpression(), "[not [(peak 4)]]");
+  EXPECT_EQ(Term(Made.get()), "(term s ((3.0000 1.0000) (4.0000 0.0000) (5.0000 1.0000) ))");
+  EXPECT_EQ(Calls, 1);
+}
+
 // Every Defined set is a term under its name: one named like the empty set, and one without a
 // name, which is written as an empty string; both read back as they were.
 TEST_F(PrinterTest, ADefinedSetNamedLikeTheEmptySetOrWithoutANameIsWrittenUnderItsName) {
