@@ -219,9 +219,59 @@ TYPED_TEST_P(StringListFiles, ALoadFiresOnePairAndAFailedLoadNothing) {
   EXPECT_EQ(L.GetEncoding(), TEncoding::ANSI());
 }
 
+// What a list saves, it loads: a line that is no UTF-8 is refused at a save in UTF-8, with
+// the message its load would give, and nothing is written (a file there stays as it was, and
+// no other file is left). In ISO 8859-1 it is written as the encoding can hold it, and loads.
+TYPED_TEST_P(StringListFiles, ASaveWritesOnlyTextThatLoadsAgain) {
+  const std::string Path = this->Dir.File("lines.txt");
+  WriteBytes(Path, "before\n");
+  TypeParam L;
+  L.Add("good");
+  L.Add("\xC3(bad");
+  for (const TEncoding* Encoding : {TEncoding::UTF8(), static_cast<const TEncoding*>(nullptr)}) {
+    // The mark's three bytes and "good\r\n" come before the bad byte.
+    EXPECT_THROW_MSG(L.SaveToFile(Path, Encoding), EEncodingError, "Invalid UTF-8 text at byte offset 9");
+    TStringStream Stream;
+    EXPECT_THROW_MSG(L.SaveToStream(Stream, Encoding), EEncodingError, "Invalid UTF-8 text at byte offset 9");
+    EXPECT_EQ(Stream.GetBytes(), "");
+  }
+  EXPECT_EQ(ReadBytes(Path), "before\n");
+  EXPECT_THAT(this->Dir.Names(), ::testing::ElementsAre("lines.txt"));
+
+  L.SaveToFile(Path, TEncoding::ANSI());
+  TypeParam Loaded;
+  Loaded.LoadFromFile(Path, TEncoding::ANSI());
+  EXPECT_THAT(Lines(Loaded), ::testing::ElementsAre("good", "?(bad"));
+}
+
+// A load that the list refuses halfway (a sorted list whose duplicates policy raises, at the
+// second "b") leaves every line, object and the encoding as they were; the objects the list
+// owns are freed only by a load that succeeds.
+TYPED_TEST_P(StringListFiles, ALoadTheListRefusesLeavesItAsItWas) {
+  const std::string Path = this->Dir.File("lines.txt");
+  WriteBytes(Path, "a\nb\nc\nb\nd\n");
+  TypeParam L(true);
+  L.SetSorted(true);
+  L.SetDuplicates(dupError);
+  L.SetEncoding(TEncoding::ANSI());
+  auto* Kept = new TObject();
+  L.AddObject("kept", Kept);
+  L.Add("other");
+  EXPECT_THROW_MSG(L.LoadFromFile(Path), EStringListError, "String list does not allow duplicates");
+  EXPECT_THAT(Lines(L), ::testing::ElementsAre("kept", "other"));
+  EXPECT_EQ(L.GetObject(0), Kept);
+  EXPECT_EQ(L.GetEncoding(), TEncoding::ANSI());
+
+  WriteBytes(Path, "x\ny\n");
+  L.LoadFromFile(Path);
+  EXPECT_THAT(Lines(L), ::testing::ElementsAre("x", "y"));
+  EXPECT_EQ(L.GetObject(0), nullptr);
+}
+
 REGISTER_TYPED_TEST_SUITE_P(StringListFiles, EveryEncodingRoundTripsThroughAFileAndAMemoryStream,
                             LoadingFindsTheByteOrderMarkAndSavingKeepsTheEncodingRead,
-                            ALoadFiresOnePairAndAFailedLoadNothing);
+                            ALoadFiresOnePairAndAFailedLoadNothing, ASaveWritesOnlyTextThatLoadsAgain,
+                            ALoadTheListRefusesLeavesItAsItWas);
 
 }  // namespace tarnwick::test
 

@@ -386,6 +386,26 @@ class TStringList : public TStrings {
       Changed();
   }
 
+  // The lines of a load go into an empty item array while the old items wait aside: a failure
+  // (a duplicate that the duplicates policy refuses, say) puts the old items back as they were,
+  // objects and data, and only a load that succeeds frees the objects they owned.
+  void SetLoadedText(std::string_view Text) override {
+    TUpdateBlock<TStrings> Block(*this);
+    TKVStringItemList Kept;
+    Kept.swap(FList);
+    const Integer KeptCount = std::exchange(FCount, 0);
+    try {
+      this->SetText(Text);
+    } catch (...) {
+      FList.swap(Kept);
+      FCount = KeptCount;
+      throw;
+    }
+    const std::vector<TObject*> Owned = CollectOwnedObjects(Kept, KeptCount);
+    TKVStringItemList().swap(Kept);
+    for (TObject* Obj : Owned) delete Obj;
+  }
+
   // Removes every item; owned objects are freed in index order once the list is empty.
   virtual void DoClear() {
     std::vector<TObject*> Owned = CollectOwnedObjects();
@@ -471,12 +491,14 @@ class TStringList : public TStrings {
   }
 
   // The objects this list would free, each once, in index order of their first owned item.
-  std::vector<TObject*> CollectOwnedObjects() const {
+  std::vector<TObject*> CollectOwnedObjects() const { return CollectOwnedObjects(FList, FCount); }
+  // The same for the first Count items of Items.
+  std::vector<TObject*> CollectOwnedObjects(const TKVStringItemList& Items, Integer Count) const {
     std::vector<TObject*> Result;
     if (!FOwnsObject) return Result;
     std::unordered_set<TObject*> Seen;
-    for (Integer I = 0; I < FCount; ++I) {
-      const TKVStringItem& Item = FList[static_cast<std::size_t>(I)];
+    for (Integer I = 0; I < Count; ++I) {
+      const TKVStringItem& Item = Items[static_cast<std::size_t>(I)];
       if (Item.FObject != nullptr && !Item.FShared && Seen.insert(Item.FObject).second)
         Result.push_back(Item.FObject);
     }

@@ -892,6 +892,15 @@ std::int32_t TFuzzySetValues::SkipY(std::int32_t Index, TFzyFloat Y, std::int32_
   return I < Count ? I : -1;
 }
 
+// Points a range set after them leaves outside it stay where they are; a point spread between
+// two of them would be held onto the range's bound, out of order among them and with a degree
+// drawn from points elsewhere. It is not spread.
+bool TFuzzySetValues::HeldElsewhere(TFzyFloat X) const {
+  TFzyFloat Held = X;
+  ClampToRange(Held);
+  return Held != X;
+}
+
 void TFuzzySetValues::Expand(std::int32_t NewCount) {
   if (NewCount < 2 || GetCount() >= NewCount) return;
   std::int32_t ToAdd = NewCount - GetCount();
@@ -907,10 +916,13 @@ void TFuzzySetValues::Expand(std::int32_t NewCount) {
     const auto N = static_cast<std::int32_t>(std::ceil(static_cast<double>(ToAdd) / Gaps));
     const TFzyFloat Step = (Right - Left) / (N + 1);
     --Gaps;
+    TFzyFloat X = Left;
     for (std::int32_t K = 0; K < N; ++K) {
       --ToAdd;
+      X += Step;
+      if (HeldElsewhere(X)) continue;
       TFuzzySetValue* Point = Add();
-      Point->SetX(GetItem(I)->GetX() + Step);
+      Point->SetX(X);
       Point->SetIndex(I + 1);
       ++I;
       const TFuzzySetValue* Prev = GetItem(I - 1);
@@ -936,6 +948,7 @@ void TFuzzySetValues::ExpandSimple(std::int32_t NewCount) {
   TUpdateBlock<TCollection> Block(*this);
   for (; ToAdd > 0; --ToAdd) {
     X += Step;
+    if (HeldElsewhere(X)) continue;
     while (J < GetCount() - 1 && GetItem(J)->GetX() < X) ++J;
     if (FloatEquals(GetItem(J)->GetX(), X)) {
       J = SkipX(J, X, +1);

@@ -124,7 +124,9 @@ class TARNWICK_EXPORT TFuzzySetValues : public TGCollection {
 
   // Sorts and thins the list when an earlier bulk change left it unsorted or with duplicates.
   void CleanupValues();
-  // Adds interpolated points in the gaps until the list holds NewCount points.
+  // Adds interpolated points in the gaps until the list holds NewCount points. Both leave out
+  // a point the range would hold elsewhere (between points outside the range, as a range set
+  // after them leaves them), and so may add fewer.
   void Expand(std::int32_t NewCount);
   // Adds equally spaced, interpolated points over the whole X range up to NewCount points.
   void ExpandSimple(std::int32_t NewCount);
@@ -245,6 +247,8 @@ class TARNWICK_EXPORT TFuzzySetValues : public TGCollection {
   void KeepAppendedFlags(TFzyFloat X, TFzyFloat Y, bool ChangesX) noexcept;
   // X held in the owning set's range, as every edit of a point holds it.
   void ClampToRange(TFzyFloat& X) const;
+  // Whether the range would hold X elsewhere: where Expand spreads no point.
+  bool HeldElsewhere(TFzyFloat X) const;
   // Steps 1 to 3 of an edit of V: whether the flags still hold. Returns V's position when it
   // was looked up, else -1.
   std::int32_t KeepEditFlags(const TFuzzySetValue* V, bool ChangesX);

@@ -71,11 +71,13 @@ std::size_t OperandTextSize(const TSetRef& Set) {
 
 namespace detail {
 
-// A binding being evaluated: its name and the binding whose evaluation met it. The chain lives
-// on the stack of the evaluations, innermost first.
+// A binding being evaluated: its name, the binding whose evaluation met it, and the token
+// stream the binding stands in. The chain lives on the stack of the evaluations, innermost
+// first.
 struct TActiveBinding {
   const std::string& Name;
   const TActiveBinding* Outer;
+  TFuzzyLogicTokenStream* Stream;
 };
 
 // The part a token plays in an expression, as IsOperand, IsOpenParen, IsCloseParen and the word
@@ -267,6 +269,15 @@ void TKVFuzzyLogicParser::ForgetWorkingSet(TFuzzySet* FuzzySet) {
 
 void TKVFuzzyLogicParser::FinishEvaluation(TFuzzySet* Seen, TFuzzySet* Result, TFuzzyVariable*) {
   if (FEvaluation != nullptr) FEvaluation->Finish(Seen, Result);
+}
+
+// Errors met while a binding's value is evaluated are the errors of the text the binding
+// stands in: they name its line and the text read there, not those of the value's own text,
+// which is no line of the user's.
+TFuzzyLogicTokenStream* TKVFuzzyLogicParser::ReportingStream() const noexcept {
+  const detail::TActiveBinding* Outermost = FActiveBinding;
+  while (Outermost != nullptr && Outermost->Outer != nullptr) Outermost = Outermost->Outer;
+  return Outermost != nullptr ? Outermost->Stream : FStream;
 }
 
 // --- Token-list form
@@ -568,7 +579,7 @@ typename TForm::TSetRef TKVFuzzyLogicParser::EvalBindingOf(typename TForm::TVari
 
   typename TForm::TSetRef Result{};
   {
-    const detail::TActiveBinding Binding{Name, FActiveBinding};
+    const detail::TActiveBinding Binding{Name, FActiveBinding, FStream};
     // The evaluation of the value hands its result to this one, and counts its work against
     // the top one's.
     if (FEvaluation != nullptr) FEvaluation->Expanding = Token->ToString();
@@ -581,7 +592,15 @@ typename TForm::TSetRef TKVFuzzyLogicParser::EvalBindingOf(typename TForm::TVari
       FActiveBinding = OuterBinding;
       FBindingOuter = nullptr;  // taken or not, never beyond
     });
-    Result = EvalFuzzyExpression(Variable, Value);  // virtual: a descendant's form is honoured
+    try {
+      Result = EvalFuzzyExpression(Variable, Value);  // virtual: a descendant's form is honoured
+    } catch (EFzyParseException& E) {
+      // ParseError named the binding's line already (ReportingStream); an error of the
+      // value's lexer (a string without its end) is given it here, unless a handler freed the
+      // parser that would tell it.
+      if (Binding.Outer == nullptr && Self.Alive()) E.SetLineNumber(GetLineNumber());
+      throw;
+    }
   }
   if (!Result) ParseError(kEvalMethod, LoadResString(SFzyInvalidToken), {Token->ToString()});
   // The binding names a set of its own, a clone of any set that others find by name: a term,

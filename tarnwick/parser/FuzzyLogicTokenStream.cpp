@@ -72,8 +72,12 @@ inline void AppendChar(std::string& S, char32_t C) {
     AppendCodePoint(S, C);
 }
 
-[[noreturn]] void RaiseUnbalancedString() {
-  throw EFzyParseException(LoadResString(SUnbalancedString));
+// The line is the one the string begins on: where its closing quote is missing, whatever the
+// text after it held.
+[[noreturn]] void RaiseUnbalancedString(std::int32_t Line) {
+  EFzyParseException E(LoadResString(SUnbalancedString));
+  E.SetLineNumber(Line);
+  throw E;
 }
 
 }  // namespace
@@ -348,13 +352,14 @@ TFuzzyStreamToken* TFuzzyLogicTokenStream::ReusableCurrentToken() const noexcept
 
 std::string TFuzzyLogicTokenStream::ReadString(const std::string& Start) {
   std::string Result = Start;
+  const std::int32_t FirstLine = FLineNumber;
   for (;;) {
     AppendAsciiRun(Result, FPlainStringChars);
-    if (IsEof()) RaiseUnbalancedString();
+    if (IsEof()) RaiseUnbalancedString(FirstLine);
     char32_t C = GetChar();
     if (C == FQuoteChar) return Result;
     if (C == FEscapeChar) {
-      if (IsEof()) RaiseUnbalancedString();
+      if (IsEof()) RaiseUnbalancedString(FirstLine);
       C = GetChar();
     }
     AppendChar(Result, C);

@@ -42,9 +42,10 @@
 // kept as the steps that make it and laid out only when asked for: most texts are read without
 // an error, and nobody asks.
 //
-// Errors raise EFzyParseException with the message only (line 0): the end of the text inside a
-// string (SUnbalancedString), a token kind code no token is made of (SInvalidBaseTokenHint).
-// The nesting error also carries the line of the "(" that went too deep.
+// Errors raise EFzyParseException with the message only: the end of the text inside a string
+// (SUnbalancedString), with the line the string begins on as its LineNumber; a token kind code
+// no token is made of (SInvalidBaseTokenHint), line 0. The nesting error carries the line of
+// the "(" that went too deep.
 #ifndef TARNWICK_PARSER_FUZZYLOGICTOKENSTREAM_H_
 #define TARNWICK_PARSER_FUZZYLOGICTOKENSTREAM_H_
 

@@ -70,13 +70,15 @@ std::unique_ptr<TFuzzyLogicTokenStream> TKVFuzzyLogicParser::CreateStream(std::u
 }
 
 Integer TKVFuzzyLogicParser::GetLineNumber() {
-  if (FStream == nullptr) return TCustomFuzzyLogicParser::GetLineNumber();
-  return FStream->GetCurrentToken()->GetLineNumber();
+  TFuzzyLogicTokenStream* Stream = ReportingStream();
+  if (Stream == nullptr) return TCustomFuzzyLogicParser::GetLineNumber();
+  return Stream->GetCurrentToken()->GetLineNumber();
 }
 
 std::string TKVFuzzyLogicParser::GetParsedText() {
-  if (FStream == nullptr) return TCustomFuzzyLogicParser::GetParsedText();
-  return FStream->ToString();
+  TFuzzyLogicTokenStream* Stream = ReportingStream();
+  if (Stream == nullptr) return TCustomFuzzyLogicParser::GetParsedText();
+  return Stream->ToString();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -146,16 +148,20 @@ void TKVFuzzyLogicParser::ParseFuzzyLogic() {
   }
 }
 
-// "(" Keyword NAME [COMMENT]
+// "(" Keyword NAME [COMMENT], NAME a word or a string
+// A name is a word, or a string for the names no word can hold (one that begins with a bracket
+// or a blank, or reads as a number): the printer writes those quoted. The string after the
+// name, if any, is the comment. A header that does not open with "(" fails at that token,
+// on its line.
 Intf<IFuzzyStreamToken> TKVFuzzyLogicParser::ParseHeader(std::string& Name, std::string& Comment, bool ReadComment,
                                                          const std::string& Keyword, const std::string& MethodName,
                                                          const TResString& Msg) {
   Intf<IFuzzyStreamToken> Keep;
-  const bool Open = IsKind(NextTokenOf(*FStream, Keep), U'(');
+  if (!IsKind(NextTokenOf(*FStream, Keep), U'(')) ParseError(MethodName, LoadResString(Msg));
   IFuzzyStreamToken* T = NextTokenOf(*FStream, Keep);
-  if (!Open || !IsKind(T, fstAtom) || T->GetText() != Keyword) ParseError(MethodName, LoadResString(Msg));
+  if (!IsKind(T, fstAtom) || T->GetText() != Keyword) ParseError(MethodName, LoadResString(Msg));
   T = NextTokenOf(*FStream, Keep);
-  if (!IsKind(T, fstAtom)) ParseError(MethodName, LoadResString(SFzyMissingName));
+  if (!IsKind(T, fstAtom) && !IsKind(T, fstString)) ParseError(MethodName, LoadResString(SFzyMissingName));
   Name = T->GetText();
   if (ReadComment) {
     T = NextTokenOf(*FStream, Keep);

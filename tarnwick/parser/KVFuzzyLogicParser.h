@@ -15,6 +15,7 @@
 //               | "(" NAME argument ... ")"   a membership-function call ("tri", "pi", ...)
 //               | expression ...              anything else, up to the term's ")"
 //   point       = "(" NUMBER NUMBER ANY        the last token stands in for the point's ")"
+// NAME is a word or a string (the printer quotes the names no word holds), COMMENT a string.
 // Clauses come in any order and may repeat: a later range or units replaces the earlier one,
 // terms accumulate. A range's first number must not exceed its second (SFzyReversedRange). Expressions are infix: term names, numbers, ?bindings, point lists and
 // calls as operands, the hedges ("very", ...), the hedge operators ("+", "<=X", ...) and the
@@ -33,8 +34,12 @@
 // at most kMaxExpressionOperators operators.
 //
 // Printing writes numbers "%.4f" with a full stop whatever the locale, and a set by its
-// shape or its expression only when that reads back as the same points; otherwise by its
-// points. So parse, print and parse again gives the same variables and Defined sets.
+// shape or its expression only when the printer, reading the text back over the terms printed
+// before it, gets the set's points and the same text again; otherwise by its points (those
+// inside the variable's range, and one on the bound with the set's degree there for any
+// outside). Names no word holds are quoted, line ends in quoted texts written CR LF. So any
+// model, read or built through the API, prints as text that reads back as the same variables
+// and Defined sets and prints the same again.
 //
 // The interface-based form differs where the model does: a definition makes a variable of the
 // logic's ItemClass and stores it in the logic's table when it is complete (not at all when it
@@ -238,7 +243,8 @@ class TARNWICK_EXPORT TKVFuzzyLogicParser : public TCustomFuzzyLogicParser {
   // --- end of expression evaluator
 
   // The line of the current token and the text read so far in the current definition, for
-  // errors; 0 and empty between calls.
+  // errors; 0 and empty between calls. While a binding's value is evaluated, those of the text
+  // the binding stands in.
   Integer GetLineNumber() override;
   std::string GetParsedText() override;
 
@@ -298,6 +304,9 @@ class TARNWICK_EXPORT TKVFuzzyLogicParser : public TCustomFuzzyLogicParser {
   TEvaluation* FBindingOuter = nullptr;
   // The innermost binding being evaluated, linked to the ones around it.
   const detail::TActiveBinding* FActiveBinding = nullptr;
+  // The stream errors are reported from: the one the outermost binding being evaluated stands
+  // in, else FStream.
+  TFuzzyLogicTokenStream* ReportingStream() const noexcept;
   // A set the evaluation in progress made; freed when it ends unless it is the result.
   void AddWorkingSet(TFuzzySet* FuzzySet);
   // A set the evaluation in progress made that is no longer its to free.

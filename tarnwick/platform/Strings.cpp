@@ -255,9 +255,11 @@ void TStrings::LoadFromStream(TStream& Stream, const TEncoding* Encoding) {
   const std::string_view Preamble = Read->GetPreamble();
   const std::size_t Skip = View.starts_with(Preamble) ? Preamble.size() : 0;
   const std::string Text = Read->GetStringStrict(View.substr(Skip), static_cast<std::int64_t>(Skip));
+  SetLoadedText(Text);
   FEncoding = Read;
-  SetText(Text);
 }
+
+void TStrings::SetLoadedText(std::string_view Text) { SetText(Text); }
 
 void TStrings::SaveToFile(const std::string& FileName, const TEncoding* Encoding) const {
   detail::ReplaceFile(FileName, [this, Encoding](TStream& Stream) { SaveToStream(Stream, Encoding); });
@@ -265,8 +267,14 @@ void TStrings::SaveToFile(const std::string& FileName, const TEncoding* Encoding
 
 void TStrings::SaveToStream(TStream& Stream, const TEncoding* Encoding) const {
   const TEncoding* Write = Encoding != nullptr ? Encoding : TEncoding::OrDefault(FEncoding);
-  std::string Bytes(Write->GetPreamble());
+  const std::string_view Preamble = Write->GetPreamble();
+  std::string Bytes(Preamble);
   Bytes += Write->GetBytes(GetText());
+  // What is written must load: bytes that a load would refuse (text that is no UTF-8, which
+  // the UTF-8 encoding passes through as it is) are refused here, with the load's message,
+  // before anything is written.
+  (void)Write->GetStringStrict(std::string_view(Bytes).substr(Preamble.size()),
+                               static_cast<std::int64_t>(Preamble.size()));
   Stream.WriteBuffer(Bytes.data(), static_cast<std::int64_t>(Bytes.size()));
 }
 
@@ -438,6 +446,23 @@ void TStringList::Move(std::int32_t CurIndex, std::int32_t NewIndex) {
   const std::int32_t Step = CurIndex < NewIndex ? 1 : -1;
   for (std::int32_t I = CurIndex; I != NewIndex; I += Step) ExchangeItems(I, I + Step);
   Changed();
+}
+
+void TStringList::SetLoadedText(std::string_view Text) {
+  // The new lines go into an empty list while the old ones wait aside: a failure (a duplicate
+  // that the duplicates policy refuses, say) puts the old lines back as they were, objects
+  // and all, and only a load that succeeds frees the objects the old lines owned.
+  TUpdateBlock<TStrings> Block(*this);
+  std::vector<TStringItem> Kept;
+  Kept.swap(FList);
+  try {
+    SetText(Text);
+  } catch (...) {
+    FList.swap(Kept);
+    throw;
+  }
+  if (FOwnsObjects)
+    for (TStringItem& Item : Kept) delete Item.FObject;
 }
 
 void TStringList::AddStrings(const TStrings* Strings) {

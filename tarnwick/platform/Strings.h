@@ -101,14 +101,16 @@ class TARNWICK_PLATFORM_EXPORT TStrings : public TPersistent {
   void SetLineBreak(std::string Value) { FLineBreak = std::move(Value); }
 
   // Replaces the lines by the text of every byte from the stream's position to its end, or of
-  // the whole file. Without an Encoding, a UTF-8 byte order mark at the start picks UTF-8 (the
+  // the whole file; a load that fails, whatever the cause, leaves the lines as they were. Without an Encoding, a UTF-8 byte order mark at the start picks UTF-8 (the
   // mark is skipped) and any other start reads the default encoding; with one, its preamble at
   // the start is skipped. The encoding read becomes the list's (GetEncoding), and the text is
   // set by SetText, so the lines split as there and a TStringList fires OnChanging once and
   // OnChange once. The bytes are read and checked before anything changes: bytes that form no
   // character of the encoding raise EEncodingError SInvalidEncodedText (the offset counts from
   // the first byte read, the mark included); a file that is missing, unreadable or no regular
-  // file raises EFOpenError SFOpenError naming it; either way the list stays as it was.
+  // file raises EFOpenError SFOpenError naming it; either way the list stays as it was. Lines
+  // that a list refuses (a duplicate in a sorted list with dupError) raise its error and leave
+  // the lines and the encoding as they were, having fired OnChanging and OnChange once.
   void LoadFromFile(const std::string& FileName) { LoadFromFile(FileName, nullptr); }
   virtual void LoadFromFile(const std::string& FileName, const TEncoding* Encoding);
   void LoadFromStream(TStream& Stream) { LoadFromStream(Stream, nullptr); }
@@ -120,7 +122,9 @@ class TARNWICK_PLATFORM_EXPORT TStrings : public TPersistent {
   // it replaces; through a symbolic link the file it names): a failed save raises (EFCreateError
   // SFCreateError naming the file when it cannot be created or replaced, EWriteError when
   // writing fails, or the error of the text or the encoding) and leaves a file that was there as
-  // it was, and no other file behind.
+  // it was, and no other file behind. What is saved loads again: text that a load would refuse
+  // (bytes that are no UTF-8, saved in UTF-8) raises EEncodingError SInvalidEncodedText as the
+  // load would, the offset counted from the first byte the save would write.
   void SaveToFile(const std::string& FileName) const { SaveToFile(FileName, nullptr); }
   virtual void SaveToFile(const std::string& FileName, const TEncoding* Encoding) const;
   void SaveToStream(TStream& Stream) const { SaveToStream(Stream, nullptr); }
@@ -149,6 +153,9 @@ class TARNWICK_PLATFORM_EXPORT TStrings : public TPersistent {
  protected:
   virtual void SetUpdateState(bool Updating);
   std::int32_t GetUpdateCount() const noexcept { return FUpdateCount; }
+  // Sets the lines of a load, as SetText splits Text. A list whose additions can fail overrides
+  // it so that a failure leaves its lines as they were; the default is SetText.
+  virtual void SetLoadedText(std::string_view Text);
   // Raises EStringListError with Msg formatted with Data.
   [[noreturn]] void Error(const TResString& Msg, std::int32_t Data) const;
 
@@ -321,6 +328,8 @@ class TARNWICK_PLATFORM_EXPORT TStringList : public TStrings {
   virtual void InsertItem(std::int32_t Index, const std::string& S, TObject* AObject);
   // Swaps two whole lines without checks or events; Exchange and the sorts go through it.
   virtual void ExchangeItems(std::int32_t Index1, std::int32_t Index2);
+  // SetText into an empty list, the old lines kept aside until it succeeds.
+  void SetLoadedText(std::string_view Text) override;
 
  private:
   struct TStringItem {

@@ -12,6 +12,7 @@
 
 #include "TestSupport.h"
 #include "tarnwick/model/FuzzySet.h"
+#include "tarnwick/model/IFuzzyLogic.h"
 #include "tarnwick/platform/Exceptions.h"
 #include "tarnwick/platform/Format.h"
 
@@ -117,6 +118,47 @@ const TPoints kTriangle7 = {{0, 0},           {5.0 / 3, 1.0 / 3}, {10.0 / 3, 2.0
 
 // ---------------------------------------------------------------------------------------------
 // Linguistic hedges: points
+
+// Found by the round trip of printed models: points that a range set after them leaves outside
+// it stay where they are. A hedge spreads no point between them, which the range would hold on
+// its bound, out of order and with a degree drawn from points elsewhere (a degree of 70 at the
+// bound, in a list no longer sorted): the list stays sorted and its degrees what the hedge makes
+// of the set's, in both forms.
+TEST(FuzzySetHedgesLinguistic, HedgesOfPointsOutsideTheRangeSpreadNoneOnItsBound) {
+  auto ExpectSorted = [](const std::vector<TFzyFloat>& Xs, const std::vector<TFzyFloat>& Ys, TFuzzyHedge Hedge) {
+    for (std::size_t I = 1; I < Xs.size(); ++I) EXPECT_LE(Xs[I - 1], Xs[I]) << HedgeNames[Hedge] << " at " << I;
+    for (TFzyFloat Y : Ys) EXPECT_LE(Y, 1) << HedgeNames[Hedge];
+  };
+  for (TFuzzyHedge Hedge : {fhSomewhat, fhVery, fhGenerally, fhAbout}) {
+    TRangedSet Set(nullptr, 0, 1);
+    Fill(Set, {{0, 1}, {1, 0}}, "low");
+    Set.SetRange(100, 116);
+    Set.Hedge(Hedge);
+    std::vector<TFzyFloat> Xs;
+    std::vector<TFzyFloat> Ys;
+    for (std::int32_t I = 0; I < Set.GetValues()->GetCount(); ++I) {
+      Xs.push_back((*Set.GetValues())[I]->GetX());
+      Ys.push_back((*Set.GetValues())[I]->GetY());
+    }
+    ExpectSorted(Xs, Ys, Hedge);
+
+    TIFuzzyLogic Logic(nullptr);
+    Intf<IFuzzyVariable> V(Logic.GetItemClass().Create("v"));
+    Intf<IFuzzySet> Low = V->Add("low");
+    Low->Add(0, 1);
+    Low->Add(1, 0);
+    V->SetMaximum(116);
+    V->SetMinimum(100);
+    Low->Hedge(Hedge);
+    Xs.clear();
+    Ys.clear();
+    for (Integer I = 0; I < Low->GetCount(); ++I) {
+      Xs.push_back(Low->GetXValues(I));
+      Ys.push_back(Low->GetYValues(I));
+    }
+    ExpectSorted(Xs, Ys, Hedge);
+  }
+}
 
 TEST(FuzzySetHedgesLinguistic, NotAboveAndBelowOnATriangle) {
   struct Case {

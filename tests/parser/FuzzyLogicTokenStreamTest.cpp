@@ -235,8 +235,16 @@ TEST(FuzzyLogicTokenStream, UnbalancedStrings) {
       ADD_FAILURE() << Text;
     } catch (const EFzyParseException& E) {
       EXPECT_STREQ(E.what(), "Unterminated string: the text ends before the closing quote") << Text;
-      EXPECT_EQ(E.GetLineNumber(), 0) << Text;
+      EXPECT_EQ(E.GetLineNumber(), 1) << Text;
     }
+  }
+  // The line is the one the string begins on.
+  auto S = Lex("a\r\nb \"c\nd\re\r\n");
+  try {
+    Tokens(*S);
+    ADD_FAILURE();
+  } catch (const EFzyParseException& E) {
+    EXPECT_EQ(E.GetLineNumber(), 2);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -199,24 +200,26 @@ TEST_F(PrinterTest, AShapeCutAtTheRangePrintsItsPoints) {
 }
 
 // Found by fuzzing: a range clause after the terms narrows the range around points already
-// made, which reading holds inside the range. So such a term is written as the points it
-// will hold (by them, never by its shape), and printing, parsing and printing again gives the
-// same text.
-TEST_F(PrinterTest, ATermLeftOutsideANarrowedRangeIsWrittenAsItWillBeHeld) {
+// made, which stay where they are; reading holds every point inside the range. So such a term
+// is written as the membership it has inside the range (by its points, never by its shape): the
+// points inside, and in the place of those outside a point on the bound with the degree the
+// set has there. Printing, parsing and printing again gives the same text.
+TEST_F(PrinterTest, ATermLeftOutsideANarrowedRangeIsWrittenAsItsMembershipInside) {
   struct Case {
     const char* Text;
     const char* Term;
   };
   static const Case kCases[] = {
       {"(deffuzzy f (range 0 10) (values (term a ((0 0) (10 1)))) (range 0 5))",
-       "(term a ((0.0000 0.0000) (5.0000 1.0000) ))"},
+       "(term a ((0.0000 0.0000) (5.0000 0.5000) ))"},
       {"(deffuzzy f (range 0 10) (values (term a (tri 2 6 8))) (range 0 5))",
-       "(term a ((2.0000 0.0000) (5.0000 1.0000) (5.0000 0.0000) ))"},
-      // Seven points of a curve held on one X: the first, the highest between and the last.
-      {"(deffuzzy f (range 0 1) (values (term a (z 0 0.5))) (range 0 0))",
-       "(term a ((0.0000 1.0000) (0.0000 0.9444) (0.0000 0.0000) ))"},
+       "(term a ((2.0000 0.0000) (5.0000 0.7500) ))"},
+      // A curve left of a range of one X: its first point stands on it.
+      {"(deffuzzy f (range 0 1) (values (term a (z 0 0.5))) (range 0 0))", "(term a ((0.0000 1.0000) ))"},
       {"(deffuzzy f (range 4 10) (values (term a ((4 1) (6 0.5) (10 0)))) (range 5 9))",
-       "(term a ((5.0000 1.0000) (6.0000 0.5000) (9.0000 0.0000) ))"},
+       "(term a ((5.0000 0.7500) (6.0000 0.5000) (9.0000 0.1250) ))"},
+      // All points left of the range: the set keeps its last degree over the whole range.
+      {"(deffuzzy f (values (term a ((0 0) (1 1)))) (range 5 10))", "(term a ((5.0000 1.0000) ))"},
   };
   for (const Case& C : kCases) {
     TStringList Lines;
@@ -232,42 +235,60 @@ TEST_F(PrinterTest, ATermLeftOutsideANarrowedRangeIsWrittenAsItWillBeHeld) {
   }
 }
 
+// An expression is written when reading it back over the terms before the set makes the set's
+// points: the set an expression makes prints by that expression, as the evaluation wrote it.
+// Any other expression the set carries (one that makes other points, or does not read back as
+// a term's value at all) gives way to the points.
 TEST_F(PrinterTest, AnExpressionIsWrittenOnlyWhenItReadsBack) {
   TFuzzySet* High = AddSet("high");
   High->GetValues()->Add(0, 0);
   High->GetValues()->Add(10, 1);
+  struct Made {
+    const char* Expression;
+    const char* Written;
+  };
+  const Made Written[] = {
+      {"[very high]", "[very high]"},
+      {"very high", "[very high]"},
+      {"high and-mean [not high]", "high and-mean [not high]"},
+      {"high + 0.1", "high + 0.1000"},
+      {"?x or high", "?x or high"},
+      {"very (tri 0 1 2)", "[very [(tri 0 1 2)]]"},
+      {"__Empty or high", "__Empty or high"},
+  };
+  for (const Made& C : Written) {
+    std::unique_ptr<TFuzzySet> S(Parser.EvalFuzzyExpression(V, C.Expression));
+    S->SetName("s");
+    S->SetDefined(true);
+    EXPECT_EQ(Term(S.get()), std::string("(term s ") + C.Written + ")") << C.Expression;
+  }
+
   TFuzzySet* S = AddSet("s");
   S->GetValues()->Add(0, 0);
   S->GetValues()->Add(10, 0.5);
-  struct Case {
-    const char* Expression;
-    bool Written;
+  const char* const NotWritten[] = {
+      "[very high]",         // reads back, as other points
+      "high + 0.1000",       // likewise
+      "high",                // no operator: the term would rename high
+      "very gone",           // names no set
+      "very s",              // names the set itself, not one before it
+      "very high ; note",    // the comment would take the term's ")"
+      "very high )",         // closes the term early
+      "very (tri 0 1",       // takes the term's ")"
+      "[very high",          // unbalanced group
+      "very high & high",    // punctuation is no operand
+      "0,5000",              // a number written with a comma
+      "very \"open",         // a string without its end
   };
-  const Case Cases[] = {
-      {"[very high]", true},
-      {"high and-mean [not high]", true},
-      {"high + 0.1000", true},
-      {"?x or high", true},
-      {"very (tri 0 1 2)", true},
-      {"__Empty or high", true},
-      {"high", false},               // no operator: the term would rename high
-      {"very gone", false},          // names no set
-      {"very s", false},             // names the set itself, not one before it
-      {"very high ; note", false},   // the comment would take the term's ")"
-      {"very high )", false},        // closes the term early
-      {"very (tri 0 1", false},      // takes the term's ")"
-      {"[very high", false},         // unbalanced group
-      {"very high & high", false},   // punctuation is no operand
-      {"0,5000", false},             // a number written with a comma
-      {"very \"open", false},        // a string without its end
-  };
-  for (const Case& C : Cases) {
-    S->SetExpression(C.Expression);
-    const std::string Expected = C.Written ? std::string("(term s ") + C.Expression + ")"
-                                           : "(term s ((0.0000 0.0000) (10.0000 0.5000) ))";
-    EXPECT_EQ(Term(S), Expected) << C.Expression;
+  for (const char* Expression : NotWritten) {
+    S->SetExpression(Expression);
+    EXPECT_EQ(Term(S), "(term s ((0.0000 0.0000) (10.0000 0.5000) ))") << Expression;
   }
   // A set named after a later one, or one that is not Defined, does not count.
+  std::unique_ptr<TFuzzySet> Made(Parser.EvalFuzzyExpression(V, "very high"));
+  S->GetValues()->Assign(Made->GetValues());
+  S->SetExpression("[very high]");
+  EXPECT_EQ(Term(S), "(term s [very high])");
   TFuzzySet* Later = AddSet("later");
   Later->CreateTriangleFunctionValues(0, 1, 2);
   S->SetExpression("very later");
@@ -277,7 +298,31 @@ TEST_F(PrinterTest, AnExpressionIsWrittenOnlyWhenItReadsBack) {
   EXPECT_THAT(Term(S), HasSubstr("((0.0000"));
 }
 
-TEST_F(PrinterTest, ADefinedSetNamedLikeTheEmptySetIsWrittenUnderItsName) {
+// The printer reads its terms back without the host's handlers: a function the host adds
+// through OnCalcFuzzyFunction is not called while printing, and an expression that calls one
+// prints as the set's points, which read back without it.
+TEST_F(PrinterTest, AnExpressionThatCallsAHostsFunctionPrintsAsPoints) {
+  std::int32_t Calls = 0;
+  Parser.SetOnCalcFuzzyFunction([&Calls](TObject*, const std::string& Name, IFuzzyStreamTokenList* List,
+                                         TFuzzySet*& Result, bool& Handled) {
+    if (Name != "peak") return;
+    ++Calls;
+    const TFzyFloat X = List->Get(0)->GetNumber();
+    Result->CreateTriangleFunctionValues(X - 1, X, X + 1);
+    Handled = true;
+  });
+  std::unique_ptr<TFuzzySet> Made(Parser.EvalFuzzyExpression(V, "not (peak 4)"));
+  ASSERT_EQ(Calls, 1);
+  Made->SetName("s");
+  Made->SetDefined(true);
+  EXPECT_EQ(Made->GetExpression(), "[not [(peak 4)]]");
+  EXPECT_EQ(Term(Made.get()), "(term s ((3.0000 1.0000) (4.0000 0.0000) (5.0000 1.0000) ))");
+  EXPECT_EQ(Calls, 1);
+}
+
+// Every Defined set is a term under its name: one named like the empty set, and one without a
+// name, which is written as an empty string; both read back as they were.
+TEST_F(PrinterTest, ADefinedSetNamedLikeTheEmptySetOrWithoutANameIsWrittenUnderItsName) {
   TFuzzySet* S = AddSet("x");
   S->CreateTriangleFunctionValues(0, 1, 2);
   S->SetName(SEmptyFuzzy);
@@ -286,7 +331,20 @@ TEST_F(PrinterTest, ADefinedSetNamedLikeTheEmptySetIsWrittenUnderItsName) {
   Nameless->SetName("");
   Nameless->SetDefined(true);
   const std::string Text = Parser.PrettyPrint(V);
-  EXPECT_THAT(Text, HasSubstr("    (term __Empty (tri 0.0000 1.0000 2.0000))\r\n  )"));
+  EXPECT_THAT(Text, HasSubstr("    (term __Empty (tri 0.0000 1.0000 2.0000))\r\n    (term \"\" ())\r\n  )"));
+
+  TFuzzyLogic Again{nullptr};
+  TKVFuzzyLogicParser AgainParser{nullptr};
+  Again.SetAutoTerms(false);
+  Again.SetParser(&AgainParser);
+  AgainParser.SetFuzzyLogic(&Again);
+  AgainParser.Parse(Text, nullptr);
+  const TFuzzySets& Read = *Again.GetItems()->GetItem(0)->GetItems();
+  ASSERT_EQ(Read.GetCount(), 2);
+  EXPECT_EQ(Read[0]->GetName(), SEmptyFuzzy);
+  EXPECT_EQ(Read[1]->GetName(), "");
+  EXPECT_TRUE(Read[1]->GetDefined());
+  EXPECT_EQ(AgainParser.PrettyPrint(Again.GetItems()->GetItem(0)), Text);
 }
 
 // 2.5 and 2.5001 are one X to the point list, so its bulk clean-up keeps four points over them;

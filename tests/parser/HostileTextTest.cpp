@@ -61,10 +61,11 @@ TEST_P(HostileTextTest, EachTextEndsInItsExactError) {
       {"(deffuzzy a (range 0 1)))", ParseMessage("Unexpected token: \")\"", "ParseFuzzyLogic", 1, ") "), 1},
       {"))(deffuzzy a)", ParseMessage("Unexpected token: \")\"", "ParseFuzzyLogic", 1, ") "), 1},
       // A string without its end, in a comment's place, a value's, and after an escape: the
-      // lexer's message alone, line 0.
-      {"(deffuzzy a \"no end)", Unterminated, 0},
-      {"(deffuzzy a (values (term b \"no end)))", Unterminated, 0},
-      {"(deffuzzy a (values (term c \"x\\", Unterminated, 0},
+      // lexer's message alone, and the line the string begins on, whatever lines follow it.
+      {"(deffuzzy a \"no end)", Unterminated, 1},
+      {"(deffuzzy a (values (term b \"no end)))", Unterminated, 1},
+      {"(deffuzzy a (values (term c \"x\\", Unterminated, 1},
+      {"(deffuzzy a\n  (values\n    (term b \"no end\n\n    (term c (tri 0 0.5 1))))\n", Unterminated, 3},
       // Parentheses 100,000 deep stop at the lexer's limit.
       {Deep, "Parentheses nested too deeply: more than 256 levels", 1},
       // Numbers beyond a double are words, which no number place takes.
@@ -163,9 +164,12 @@ const std::vector<HostileInputTest::Case>& HostileInputTest::Cases() {
              T.Outcome("(deffuzzy a (values (term b " + Triangle + ") (term c ?c0)))", [&] { return T.Sets(); });
          return Result + " / " + T.Sets();  // nothing the evaluation made stays
        },
-       ParseMessage("Bindings expand to more than 100000 tokens: ?c0", "EvalFuzzyExpression", 1, " ") + " / 1 sets",
+       ParseMessage("Bindings expand to more than 100000 tokens: ?c0", "EvalFuzzyExpression", 1,
+                    " ( deffuzzy a ( values ( term b ( tri 0 0.5 1 ) ) ( term c ?c0 ") +
+           " / 1 sets",
        false,
-       ParseMessage("Bindings expand to more than 100000 tokens: ?c0", "EvalFuzzyExpression", 1, " ") +
+       ParseMessage("Bindings expand to more than 100000 tokens: ?c0", "EvalFuzzyExpression", 1,
+                    " ( deffuzzy a ( values ( term b ( tri 0 0.5 1 ) ) ( term c ?c0 ") +
            " / no variable"},
       {"FortyTermsThatNameTheOneBeforeTwice",  // expression texts of 2^40 characters
        [](HostileInputTest& T) {
@@ -280,12 +284,13 @@ TEST_P(HostileTextTest, RepeatedEvaluationsLeaveNothingBehind) {
 }
 
 TEST_P(HostileTextTest, ABindingThatRefersToItselfThroughTheVariablesList) {
-  // The error is raised inside the evaluation of the binding's own value, whose token stream
-  // has read its last token: so line 1 and the empty rest of that text.
+  // The error is raised inside the evaluation of the binding's own value, and named where the
+  // binding stands: the line of the term, and the text read there.
   Model.Logic().GetVariables()->SetText("b=very ?B");
   const TError E = ErrorOf("(deffuzzy a\n(values (term b ?b)))");
-  EXPECT_EQ(E.Message, ParseMessage("Binding refers to itself: ?B", "EvalFuzzyExpression", 1, " "));
-  EXPECT_EQ(E.Line, 1);
+  EXPECT_EQ(E.Message, ParseMessage("Binding refers to itself: ?B", "EvalFuzzyExpression", 2,
+                                    " ( deffuzzy a \r\n( values ( term b ?b "));
+  EXPECT_EQ(E.Line, 2);
 }
 
 TEST_P(HostileTextTest, TextsThatReadAsADefinedModel) {

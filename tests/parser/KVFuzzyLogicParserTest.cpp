@@ -527,7 +527,7 @@ TEST_F(ParserTest, EveryGrammarErrorCarriesItsMessageMethodAndText) {
       {"(deffuzzy a) ]", "Unexpected token: \"]\"", "ParseFuzzyLogic", "] "},
       {"(foo a)", "Expected \"( deffuzzy\"", "ParseFuzzyVariable", " ( foo "},
       {"(deffuzzy 5)", "Missing name", "ParseFuzzyVariable", " ( deffuzzy 5 "},
-      {"(deffuzzy \"a\")", "Missing name", "ParseFuzzyVariable", " ( deffuzzy \"a\" "},
+      {"(deffuzzy (a))", "Missing name", "ParseFuzzyVariable", " ( deffuzzy ( "},
       {"(deffuzzy a x)", "Expected \"(\"", "ParseFuzzyVariable", " ( deffuzzy a x ) "},
       {"(deffuzzy a (Range 0 1))", "Missing keyword.  Expected \"range, units, or values\"", "ParseFuzzyVariable",
        " ( deffuzzy a ( Range "},
@@ -540,7 +540,7 @@ TEST_F(ParserTest, EveryGrammarErrorCarriesItsMessageMethodAndText) {
       // stands where a clause would begin, and the end of the text follows.
       {"(deffuzzy a (units))", "Expected \"(\"", "ParseFuzzyVariable", " "},
       {"(deffuzzy a (values (x)))", "Expected \"( term\"", "ParseFuzzySet", " ( deffuzzy a ( values ( x "},
-      {"(deffuzzy a (values x))", "Expected \"( term\"", "ParseFuzzySet", " ( deffuzzy a ( values x ) "},
+      {"(deffuzzy a (values x))", "Expected \"( term\"", "ParseFuzzySet", " ( deffuzzy a ( values x "},
       {"(deffuzzy a (values (term 5 x)))", "Missing name", "ParseFuzzySet", " ( deffuzzy a ( values ( term 5 "},
       {"(deffuzzy a (values (term b (tri 0 1 2) x)))", "Expected \")\"", "ParseFuzzySet",
        " ( deffuzzy a ( values ( term b ( tri 0 1 2 ) x "},
@@ -620,6 +620,66 @@ TEST_F(ParserTest, ErrorLinesCountEveryKindOfLineEndOnce) {
   }
 }
 
+// A string in a name's place is the name, for variables and terms alike: the names no word
+// holds (a bracket, a blank or a question mark first, or a number) read so, and a string after
+// it is the comment. The same in both forms.
+TEST(ParserNames, AStringInANamesPlaceIsTheName) {
+  const std::string Text =
+      "(deffuzzy \"1.5\" \"the comment\" (range 0 10)\n"
+      "  (values (term \"[a or h] and a\" \"its comment\" (tri 0 5 10)) (term \"?x\" ((0 0) (10 1)))\n"
+      "          (term \" - 0.1250\" (tri 0 2 4)) (term \"\" (tri 1 2 3)) (term plain \"c\" \"?x\" + 0)))";
+  for (test::TModelForm Form : test::kBothForms) {
+    SCOPED_TRACE(test::FormName(Form));
+    test::TFormModel Model(Form);
+    Model.Logic().SetAutoTerms(false);
+    Model.Assign(Text);
+    ASSERT_TRUE(Model.HasVariable("1.5"));
+    EXPECT_EQ(Model.Comment("1.5"), "the comment");
+    EXPECT_THAT(Model.TermNames("1.5"), ElementsAre("[a or h] and a", "?x", " - 0.1250", "", "plain"));
+    // A quoted operand names a term as a word does.
+    EXPECT_EQ(Model.Points("1.5", "plain"), Model.Points("1.5", "?x"));
+  }
+}
+
+// An error names the line the user mends: a string without its end the line it begins on, an
+// error in a binding's value the line of the term that holds the binding (with the text read
+// there), a header without its "(" the line of the token in its place. A missing ")" is found
+// at the token that stands in its place, and named there. The same in both forms.
+TEST(ParserErrorLines, AnErrorNamesTheLineToMend) {
+  struct Case {
+    const char* Text;
+    const char* Bindings;
+    std::int32_t Line;
+    const char* Message;
+  };
+  const Case kCases[] = {
+      {"(deffuzzy v\n  (values\n    (term a \"abc\n\n    (term b (tri 0 0.5 1))))\n", "", 3,
+       "Unterminated string: the text ends before the closing quote"},
+      {"(deffuzzy v (range 0 1)\n  (values (term a (tri 0 0.5 1))\n    (term b very ?x)))\n", "x=nope", 3,
+       "Parsing Error, Invalid item in fuzzy expression: nope in EvalFuzzyExpression at line 3: \" ( deffuzzy v "
+       "( range 0 1 ) \r\n( values ( term a ( tri 0 0.5 1 ) ) ( term b very ?x \""},
+      {"(deffuzzy v (range 0 1)\n  (values (term a (tri 0 0.5 1))\n    (term b very ?x)))\n", "x=?y\ny=a and", 3,
+       "Parsing Error, Missing fuzzy operand to be modified by hedge: and in EvalFuzzyExpression at line 3: \" "
+       "( deffuzzy v ( range 0 1 ) \r\n( values ( term a ( tri 0 0.5 1 ) ) ( term b very ?x \""},
+      {"(deffuzzy v (range 0 1)\n  (values (term a (tri 0 0.5 1))\n    (term b very ?x)))\n", "x=a or \"open", 3,
+       "Unterminated string: the text ends before the closing quote"},
+      {"(deffuzzy v (values slow\n  (term b (tri 0 0.5 1))))\n", "", 1,
+       "Parsing Error, Expected \"( term\" in ParseFuzzySet at line 1: \" ( deffuzzy v ( values slow \""},
+      {"(deffuzzy v (values\n  (term a (tri 0 0.5 1)\n\n  (term b (tri 0 0.5 1)))))\n", "", 4,
+       "Parsing Error, Expected \")\" in ParseFuzzySet at line 4: \" ( deffuzzy v ( values ( term a "
+       "( tri 0 0.5 1 ) \r\n( \""},
+  };
+  for (const Case& C : kCases) {
+    for (test::TModelForm Form : test::kBothForms) {
+      test::TFormModel Model(Form);
+      Model.Logic().GetVariables()->SetText(C.Bindings);
+      const test::TParseError E = test::ErrorOf(Model, C.Text);
+      EXPECT_EQ(E.Message, C.Message) << C.Text << " in the " << test::FormName(Form);
+      EXPECT_EQ(E.Line, C.Line) << C.Text << " in the " << test::FormName(Form);
+    }
+  }
+}
+
 TEST_F(ParserTest, TheEntryChecksCarryTheMessageAlone) {
   TKVFuzzyLogicParser Unlinked(nullptr);
   TFuzzyVariable Free(nullptr);
@@ -676,7 +736,7 @@ TEST_F(ParserTest, ErrorsOfTheLexerAndTheModelPassThrough) {
     ADD_FAILURE();
   } catch (const EFzyParseException& E) {
     EXPECT_STREQ(E.what(), "Unterminated string: the text ends before the closing quote");
-    EXPECT_EQ(E.GetLineNumber(), 0);
+    EXPECT_EQ(E.GetLineNumber(), 1);
   }
   // A reserved term name is the model's own error, not a parse error.
   try {

@@ -145,6 +145,27 @@ struct TCollectionForm {
     return Index >= 0 && Index < Set->GetIndex() && Items[Index]->GetDefined();
   }
   static bool HasVariable(const TFuzzySet* Set) { return Set->GetVariable() != nullptr; }
+  // The Defined sets of Set's variable that print before it, in print order.
+  static std::vector<TConstSetRef> TermsBefore(const TFuzzySet* Set) {
+    std::vector<TConstSetRef> Terms;
+    const TFuzzyVariable* V = Set->GetVariable();
+    if (V == nullptr) return Terms;
+    const TFuzzySets& Items = *V->GetItems();
+    for (std::int32_t I = 0; I < Set->GetIndex() && I < Items.GetCount(); ++I)
+      if (Items[I]->GetDefined()) Terms.push_back(Items[I]);
+    return Terms;
+  }
+
+  // --- Reading a print back (the printer's check)
+
+  // The logic component a definition is read into, and the variable a definition makes in
+  // it, with the automatic terms off.
+  using TLogic = TFuzzyLogic;
+  using TVariableHolder = TFuzzyVariable*;
+  static TVariableHolder NewReadVariable(TKVFuzzyLogicParser&, TFuzzyLogic& Logic) { return Logic.GetItems()->Add(); }
+  // A term read that is not kept, and an evaluation's result that is not kept.
+  static void DropReadSet(TFuzzyVariable*, TFuzzySet* Set) { delete Set; }
+  static void DropEvaluated(TFuzzySet* Set) { delete Set; }
 };
 
 // The interface-based form: sets and variables are counted objects, and a variable's table
@@ -268,6 +289,29 @@ struct TInterfaceForm {
     return Found && Found->GetDefined() && Found->GetIndex() < Set->GetIndex();
   }
   static bool HasVariable(const IFuzzySet* Set) { return bool(Set->GetVariable()); }
+  static std::vector<TConstSetRef> TermsBefore(const IFuzzySet* Set) {
+    std::vector<TConstSetRef> Terms;
+    const Intf<IFuzzyVariable> V = Set->GetVariable();
+    if (!V) return Terms;
+    for (Intf<IFuzzySet>& Term : TermsInOrder(V.get()))
+      if (Term.get() != Set && Term->GetIndex() < Set->GetIndex()) Terms.push_back(std::move(Term));
+    return Terms;
+  }
+
+  // --- Reading a print back (the printer's check)
+
+  // A definition's variable is of the logic's ItemClass, with the parser, and joins no table
+  // until it is read whole.
+  using TLogic = TIFuzzyLogic;
+  using TVariableHolder = Intf<IFuzzyVariable>;
+  static TVariableHolder NewReadVariable(TKVFuzzyLogicParser& Parser, TIFuzzyLogic& Logic) {
+    Intf<IFuzzyVariable> V(Logic.GetItemClass().Create(std::string()));
+    V->SetParser(&Parser);
+    return V;
+  }
+  static void DropReadSet(IFuzzyVariable* V, IFuzzySet* Set) { V->Remove(Set); }
+  // No table holds it: it dies with its last reference.
+  static void DropEvaluated(IFuzzySet*) {}
 };
 
 }  // namespace tarnwick::detail
