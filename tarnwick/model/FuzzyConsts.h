@@ -292,67 +292,9 @@ inline bool IsFuzzyKeyword(std::string_view S) noexcept {
   return IsFuzzyKeyword(S, IsUnion, Op);
 }
 
-namespace detail {
-
-// The length of the longest operator word (a hedge operator's "X" form included), and whether
-// any holds a blank: the derived names that every hedge and operation checks are longer than
-// that or hold a blank, and are told apart without a lookup.
-constexpr std::size_t LongestFuzzyOperatorWord() noexcept {
-  std::size_t Longest = 0;
-  for (std::string_view S : HedgeNames) Longest = std::max(Longest, S.size());
-  for (std::string_view S : BaseHedgeNames) Longest = std::max(Longest, S.size() + 1);
-  for (std::string_view S : FuzzyIntersectionKeywords) Longest = std::max(Longest, S.size());
-  for (std::string_view S : FuzzyUnionKeywords) Longest = std::max(Longest, S.size());
-  return Longest;
-}
-constexpr bool AnyFuzzyOperatorWordHasBlank() noexcept {
-  for (std::string_view S : HedgeNames)
-    if (S.find(' ') != std::string_view::npos) return true;
-  for (std::string_view S : BaseHedgeNames)
-    if (S.find(' ') != std::string_view::npos) return true;
-  for (std::string_view S : FuzzyIntersectionKeywords)
-    if (S.find(' ') != std::string_view::npos) return true;
-  for (std::string_view S : FuzzyUnionKeywords)
-    if (S.find(' ') != std::string_view::npos) return true;
-  return false;
-}
-static_assert(!AnyFuzzyOperatorWordHasBlank(), "IsFuzzyOperatorWord passes over texts with a blank");
-inline constexpr std::size_t kLongestFuzzyOperatorWord = LongestFuzzyOperatorWord();
-static_assert(kLongestFuzzyOperatorWord < 32, "an operator word's length is a bit of a 32-bit mask");
-
-// For each ASCII character, the lengths (as bits) of the operator words that begin with it: the
-// names of sets and variables, which every SetName checks, are told apart from the words by one
-// look, mostly, instead of by comparing them with each of the words.
-struct TFuzzyOperatorWordStarts {
-  std::uint32_t Lengths[128] = {};
-  constexpr void Add(std::string_view Word, std::size_t Size) noexcept {
-    Lengths[static_cast<unsigned char>(Word.front()) & 127] |= std::uint32_t{1} << Size;
-  }
-};
-constexpr TFuzzyOperatorWordStarts FuzzyOperatorWordStarts() noexcept {
-  TFuzzyOperatorWordStarts Starts;
-  for (std::string_view S : HedgeNames) Starts.Add(S, S.size());
-  for (std::string_view S : BaseHedgeNames) {
-    Starts.Add(S, S.size());
-    Starts.Add(S, S.size() + 1);  // the "X" form
-  }
-  for (std::string_view S : FuzzyIntersectionKeywords) Starts.Add(S, S.size());
-  for (std::string_view S : FuzzyUnionKeywords) Starts.Add(S, S.size());
-  return Starts;
-}
-inline constexpr TFuzzyOperatorWordStarts kFuzzyOperatorWordStarts = FuzzyOperatorWordStarts();
-
-}  // namespace detail
-
 // A word of the expression language that works on sets: a hedge, a hedge operator or a
 // keyword. No set may be named so, and the evaluator takes it as an operator.
-inline bool IsFuzzyOperatorWord(std::string_view S) noexcept {
-  if (S.empty() || S.size() > detail::kLongestFuzzyOperatorWord) return false;
-  const auto First = static_cast<unsigned char>(S.front());
-  if (First >= 128 || ((detail::kFuzzyOperatorWordStarts.Lengths[First] >> S.size()) & 1) == 0) return false;
-  if (S.find(' ') != std::string_view::npos) return false;
-  return IsFuzzyHedge(S) || IsFuzzyHedgeOperator(S) || IsFuzzyKeyword(S);
-}
+TARNWICK_EXPORT bool IsFuzzyOperatorWord(std::string_view S) noexcept;
 
 // The package-wide counter: each call atomically returns the next value, the first call 1. Safe
 // from any thread. After 2^31 - 1 calls it wraps to the most negative value.

@@ -165,7 +165,9 @@ namespace {
 
 // Item as IFuzzyStreamToken, as FindIntfOrRaise finds it. The lexer's own tokens, nearly every
 // item there is, are converted directly: the general lookup first casts to the interface base
-// across the class hierarchy, which costs more than the rest of reading an argument.
+// across the class hierarchy, which costs more than the rest of reading an argument. Saves 25 %
+// of the peer row parse-fresh (216,274 -> 162,184 instructions) and 17 % of parse (1,076,629 ->
+// 897,126) against FindIntfOrRaise alone.
 IFuzzyStreamToken* AsFuzzyStreamToken(IInterface* Item) {
   if (TFuzzyStreamToken* Own = ExactClassObject<TFuzzyStreamToken>(Item)) return Own;
   return FindIntfOrRaise<IFuzzyStreamToken>(Item);

@@ -11,8 +11,10 @@
 #include "tarnwick/model/FuzzyVariable.h"
 #include "tarnwick/model/detail/BlockCaches.h"
 #include "tarnwick/model/detail/FiniteValues.h"
-#include "tarnwick/model/detail/FuzzySetWalk.h"
 #include "tarnwick/model/detail/HandlerCall.h"
+#include "tarnwick/model/detail/Interpolation.h"
+#include "tarnwick/model/detail/MembershipDegree.h"
+#include "tarnwick/model/detail/PointRuns.h"
 #include "tarnwick/model/detail/SetLinks.h"
 #include "tarnwick/platform/ComponentStreaming.h"
 #include "tarnwick/platform/Format.h"
@@ -68,9 +70,7 @@ TFuzzySet* TFuzzySet::NewInstance(TCollection* Collection) const { return new TF
 // Links. A set reaches its variable through its set collection and the logic component through
 // the variable; without either, the defaults of a free-standing set apply.
 
-TFuzzySets* TFuzzySet::GetCollection() const noexcept {
-  return ExactClassCast<TFuzzySets>(TCollectionItem::GetCollection());
-}
+TFuzzySets* TFuzzySet::GetCollection() const noexcept { return detail::SetsOf(TCollectionItem::GetCollection()); }
 
 void TFuzzySet::SetCollection(TFuzzySets* Value) { TCollectionItem::SetCollection(Value); }
 
@@ -135,23 +135,8 @@ void TFuzzySet::SetName(const std::string& Value) {
   StoreName(Value);
 }
 
-void TFuzzySet::TakeName(std::string&& Value) {
-  if (!IsExactClass(*this, typeid(TFuzzySet))) {
-    SetName(static_cast<const std::string&>(Value));
-    return;
-  }
-  if (Value == FName) return;
-  CheckName(Value);
-  StoreName(std::move(Value));
-}
-
 void TFuzzySet::StoreName(const std::string& Value) {
   StoreNameField(FName, Value);
-  Changed(false);
-}
-
-void TFuzzySet::StoreName(std::string&& Value) {
-  StoreNameField(FName, std::move(Value));
   Changed(false);
 }
 
@@ -191,11 +176,11 @@ TFzyFloat TFuzzySet::InterpolateY(TFzyFloat X1, TFzyFloat Y1, TFzyFloat X2, TFzy
 }
 
 std::int32_t TFuzzySet::GetMaxYValueOfX(std::int32_t Index, std::int32_t Dir) const {
-  return detail::MaxYIndexOfX(FValues->GetPoints(), Index, Dir);
+  return detail::MaxYIndexOfX(detail::TPointsView{FValues->GetPoints()}, Index, Dir);
 }
 
 std::int32_t TFuzzySet::GetMinYValueOfX(std::int32_t Index, std::int32_t Dir) const {
-  return detail::MinYIndexOfX(FValues->GetPoints(), Index, Dir);
+  return detail::MinYIndexOfX(detail::TPointsView{FValues->GetPoints()}, Index, Dir);
 }
 
 TFzyFloat TFuzzySet::DegreeOfMembership(TFzyFloat Value) const { return detail::DegreeOf(*FValues, Value); }
@@ -211,7 +196,7 @@ TFzyFloat DegreeOfUnordered(const TFuzzySetValues& Values, TFzyFloat Value) {
 namespace {
 
 TFzyFloat RunMaxY(std::span<const TFuzzyPoint> Points, std::int32_t Index, std::int32_t Dir) {
-  return Points[static_cast<std::size_t>(MaxYIndexOfX(Points, Index, Dir))].Y;
+  return Points[static_cast<std::size_t>(MaxYIndexOfX(TPointsView{Points}, Index, Dir))].Y;
 }
 
 }  // namespace
@@ -447,7 +432,7 @@ std::string TFuzzySet::ToString() const {
 // Copies
 
 void TFuzzySet::Assign(const TPersistent* Source) {
-  const auto* Other = ExactClassCast<const TFuzzySet>(Source);
+  const auto* Other = dynamic_cast<const TFuzzySet*>(Source);
   if (Other == nullptr) {
     TGCollectionItem::Assign(Source);
     return;

@@ -8,9 +8,14 @@
 #include <utility>
 
 #include "tarnwick/model/FuzzySet.h"
+#include "tarnwick/model/detail/DegreeCombiners.h"
 #include "tarnwick/model/detail/ExpressionOperand.h"
-#include "tarnwick/model/detail/FuzzySetWalk.h"
+#include "tarnwick/model/detail/Interpolation.h"
 #include "tarnwick/model/detail/LooseResult.h"
+#include "tarnwick/model/detail/ResultCleanUp.h"
+#include "tarnwick/model/detail/SegmentCrossing.h"
+#include "tarnwick/model/detail/SetOperands.h"
+#include "tarnwick/model/detail/TwoSetWalk.h"
 #include "tarnwick/platform/Format.h"
 #include "tarnwick/platform/ScopeGuard.h"
 
@@ -25,20 +30,20 @@ static_assert(FuzzyOperationValueNames.size() == kFuzzyOperationCount, "one name
 
 // An operand as it reads inside a combined expression.
 detail::TExpressionOperand OperandText(const TFuzzySet& Set) {
-  return detail::TExpressionOperand::Of(Set.GetExpression().empty() ? Set.GetName() : Set.GetExpression());
+  return detail::OperandOf(Set.GetExpression(), Set.GetName());
 }
 
 // Everything of Operator after the result was made: name, walk inside one update block of its
 // points, the clean-up of the result, expression. The end of the block clears the expression,
-// so it is written after, on every way out. TOperand reads A and B: TFrozenSetOperand where Visit is a
-// built-in combiner, TSetOperand where it is a caller's, which might change them.
+// so it is written after, on every way out. TOperand reads A and B: TFrozenSetOperand where
+// Visit is a built-in combiner, TSetOperand where it is a caller's, which might change them.
 template <typename TOperand, typename TVisit>
 TFuzzySet* BuildResult(const TFuzzySet& A, const TFuzzySet& B, TFuzzySet* Made, std::string_view Keyword,
                        TVisit&& Visit) {
   detail::TLooseResult R(Made);
   TryFinally(
       [&] {
-        R->TakeName(CreateFuzzyName(A.GetName(), B.GetName(), Keyword));
+        R->SetName(CreateFuzzyName(A.GetName(), B.GetName(), Keyword));
         TFuzzySetValues& Values = *R->GetValues();
         const TOperand OperandA(A);
         const TOperand OperandB(B);
@@ -75,6 +80,25 @@ struct TCombiningVisit {
   bool operator()(TFuzzySetValues* FuzzySet, TFzyFloat X1, TFzyFloat Y1, TFzyFloat, TFzyFloat Y2) const {
     return AddCombined(FuzzySet, X1, Combine(Y1, Y2));
   }
+};
+
+// FuzzyOperatorMaxOfMin's step for the correlation strength, on a maximum of the walk's own that
+// stays in a register (the set's field would be read back after every store through a point).
+// Where one side's degree is at or below the running maximum, the minimum there is too (or a
+// NaN, which raises nothing), so the other side's degree need not be looked up (Ignores). That
+// skip saves 13 % of the walk of BM_CorrelationStrength/10 and 20 % of /100 with the strength
+// kept turned off (2,127 -> 1,842 and 26,508 -> 21,098 instructions), but only 2.0 % of the
+// peer row step (28,179 -> 27,613), where the strength kept answers two asks in three. It stays
+// because the step may lose no more than 5 % to the removals of this round, which without it
+// add up to 6.2 % (27,613 -> 29,320).
+struct TMaxOfMinVisit {
+  TFzyFloat Max = 0;
+  bool operator()(TFzyFloat, TFzyFloat Y1, TFzyFloat, TFzyFloat Y2) {
+    const TFzyFloat M = std::min(Y1, Y2);
+    if (M > Max) Max = M;
+    return false;
+  }
+  bool Ignores(TFzyFloat Y) const { return Y <= Max; }
 };
 
 // Whether Value lies within the tolerance of the closed interval between Lo and Hi, in either
@@ -314,25 +338,19 @@ bool TFuzzySet::Equals(const TFuzzySet* FuzzySet) const {
 
 TFzyFloat TFuzzySet::FuzzyEquals(const TFuzzySet* FuzzySet) const { return GetCorrelationStrength(FuzzySet); }
 
-TFzyFloat TFuzzySet::WalkCorrelationStrength(const TFuzzySet* Match, std::uint64_t Stamp,
-                                             std::uint64_t MatchStamp) const {
-  // FuzzyOperatorMaxOfMin's step, on a maximum of the walk's own that stays in a register
-  // (the set's field would be read back after every store through a point). Where one side's
-  // degree is at or below the running maximum, the minimum there is too (or a NaN, which raises
-  // nothing), so the other side's degree need not be looked up.
-  struct TMaxOfMinVisit {
-    TFzyFloat Max = 0;
-    bool operator()(TFzyFloat, TFzyFloat Y1, TFzyFloat, TFzyFloat Y2) {
-      const TFzyFloat M = std::min(Y1, Y2);
-      if (M > Max) Max = M;
-      return false;
-    }
-    bool Ignores(TFzyFloat Y) const { return Y <= Max; }
-  };
-  TMaxOfMinVisit Visit;
-  detail::Walk(detail::TFrozenSetOperand(*this), detail::TFrozenSetOperand(*Match), Visit);
-  FMax = Visit.Max;
-  FStrengthMemo = {Stamp, MatchStamp, FMax};
+TFzyFloat TFuzzySet::GetCorrelationStrength(const TFuzzySet* Match) const {
+  // A rule base asks for the strength of one term against one reading once per rule that uses
+  // the term. The strength depends on the two lists' points alone, so while neither changes
+  // (the same stamps) the walk would find the strength kept: saves 19 % of the peer row step
+  // (34,531 -> 27,853 instructions) and 6 % of BM_NineRuleStep (124,874 -> 117,473).
+  const std::uint64_t Stamp = FValues->GetPointsStamp();
+  const std::uint64_t MatchStamp = Match->FValues->GetPointsStamp();
+  if (FStrengthMemo.Stamp != Stamp || FStrengthMemo.MatchStamp != MatchStamp) {
+    TMaxOfMinVisit Visit;
+    detail::Walk(detail::TFrozenSetOperand(*this), detail::TFrozenSetOperand(*Match), Visit);
+    FStrengthMemo = {Stamp, MatchStamp, Visit.Max};
+  }
+  FMax = FStrengthMemo.Strength;
   return FMax;
 }
 

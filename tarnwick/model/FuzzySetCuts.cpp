@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "tarnwick/model/FuzzySet.h"
-#include "tarnwick/model/detail/FuzzySetWalk.h"
+#include "tarnwick/model/detail/SetOperands.h"
+#include "tarnwick/model/detail/SupportOverlap.h"
 #include "tarnwick/model/detail/LooseResult.h"
 #include "tarnwick/platform/Format.h"
 #include "tarnwick/platform/ScopeGuard.h"

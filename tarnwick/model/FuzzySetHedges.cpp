@@ -15,7 +15,7 @@
 
 #include "tarnwick/model/FuzzySet.h"
 #include "tarnwick/model/detail/ExpressionOperand.h"
-#include "tarnwick/model/detail/FuzzySetWalk.h"
+#include "tarnwick/model/detail/Interpolation.h"
 #include "tarnwick/platform/Format.h"
 
 namespace tarnwick {
@@ -49,9 +49,8 @@ std::string NumberText(TFzyFloat Value) {
 // operand (its expression, else its name, bracketed when needed), the operator and the number
 // (NumberText).
 std::string OperationExpression(const TFuzzySet& Set, std::string_view Op, std::string_view Number) {
-  return detail::JoinOperation(
-      detail::TExpressionOperand::Of(Set.GetExpression().empty() ? Set.GetName() : Set.GetExpression()), Op,
-      detail::TExpressionOperand{Number, false});
+  return detail::JoinOperation(detail::OperandOf(Set.GetExpression(), Set.GetName()), Op,
+                               detail::TExpressionOperand{Number, false});
 }
 
 [[noreturn]] void RaiseHedge(const TResString& Msg, const TFuzzySet& Set, TBaseFuzzyHedge ModifyType,
@@ -341,12 +340,10 @@ TFuzzySet* TFuzzySet::ModifyBy(TBaseFuzzyHedge ModifyType, TFzyFloat Value, bool
   // The operator of Y is the table's word itself.
   const std::string OpOfX = ModifyY ? std::string() : OperatorText(ModifyType, false);
   const std::string_view Op = ModifyY ? BaseHedgeNames[ModifyType] : std::string_view(OpOfX);
-  // The number is written once, for the expression, and the name takes the same digits.
-  const std::string Number = NumberText(Value);
-  std::string NewName = detail::FuzzyNameWithNumber(FName, Op, Value, Number);
-  std::string NewExpression = OperationExpression(*this, Op, Number);
+  const std::string NewName = CreateFuzzyName(FName, Op, Value);
+  std::string NewExpression = OperationExpression(*this, Op, NumberText(Value));
   ModifyValues(*this, ModifyType, Value, ModifyY, AtCrossings);
-  TakeName(std::move(NewName));
+  SetName(NewName);
   FExpression = std::move(NewExpression);
   return this;
 }

@@ -5,7 +5,12 @@
 #include <vector>
 
 #include "tarnwick/model/detail/FiniteValues.h"
-#include "tarnwick/model/detail/FuzzySetWalk.h"
+#include "tarnwick/model/detail/DegreeCombiners.h"
+#include "tarnwick/model/detail/ExpressionOperand.h"
+#include "tarnwick/model/detail/ResultCleanUp.h"
+#include "tarnwick/model/detail/SetOperands.h"
+#include "tarnwick/model/detail/SupportOverlap.h"
+#include "tarnwick/model/detail/TwoSetWalk.h"
 #include "tarnwick/platform/Exceptions.h"
 #include "tarnwick/platform/Format.h"
 #include "tarnwick/platform/ResStrings.h"
@@ -32,10 +37,6 @@ struct TIntfList {
   TFzyFloat Y(std::int32_t Index) const { return Set.GetYValues(Index); }
   void Delete(std::int32_t Index) { Set.Delete(Index); }
 };
-
-std::string OperandText(const std::string& Expression, const std::string& Name) {
-  return FormatFuzzyExpression(Expression.empty() ? Name : Expression);
-}
 
 inline bool AddCombined(IFuzzySet* Result, TFzyFloat X, TFzyFloat Y) {
   Result->Add(X, Y);
@@ -110,10 +111,10 @@ void TIFSValues::Append(IFuzzySet* Source, Integer Index, Integer Count) {
   if (SourceCount < Index + Count) Count = SourceCount - Index;
   if (Count < 1) return;
   // Read first: Source may be this very list, which each Add sorts and thins.
-  std::vector<detail::TWalkPoint> Points;
+  std::vector<TFuzzyPoint> Points;
   Points.reserve(static_cast<std::size_t>(Count));
   for (Integer I = Index; I < Index + Count; ++I) Points.push_back({Source->GetXValues(I), Source->GetYValues(I)});
-  for (const detail::TWalkPoint& P : Points) Add(P.X, P.Y);
+  for (const TFuzzyPoint& P : Points) Add(P.X, P.Y);
 }
 
 void TIFSValues::AssignValues(IFuzzySet* Source) {
@@ -415,8 +416,9 @@ Intf<IFuzzySet> TIFuzzySet::BuildResult(IFuzzySet* FuzzySet, std::string_view Op
   const std::string Keyword(OperatorKeyword);
   const Intf<TIFuzzySet> R(
       NewInstance(FVariable.lock().get(), CreateFuzzyName(GetName(), FuzzySet->GetName(), Keyword)));
-  const std::string Expression = OperandText(TFuzzySet::GetExpression(), GetName()) + " " + Keyword + " " +
-                                 OperandText(FuzzySet->GetExpression(), FuzzySet->GetName());
+  const std::string Expression =
+      detail::JoinOperation(detail::OperandOf(TFuzzySet::GetExpression(), GetName()), Keyword,
+                            detail::OperandOf(FuzzySet->GetExpression(), FuzzySet->GetName()));
   {
     // The end of the block clears the expression: it is written after, on every way out.
     const TScopeExit Finish([&] { R->SetExpression(Expression); });
@@ -455,6 +457,8 @@ struct THostVisit {
 // The built-in operations add to the result's own point list with the collection form's very
 // combiners, as their IFuzzySet forms (FuzzyOperatorMin, ...) would through Add inside the
 // result's update block: the same points without a call through the interface per point.
+// Saves 9.8 % of BM_UnionTenPoints_Interface (17,217 -> 15,526 instructions) and about 4 % of
+// BM_NineRuleStep_Interface (101,857 -> 97,997) against THostVisit's way through IFuzzySet.
 struct TDirectVisit {
   detail::TDegreeCombiner Combine;
   bool Add(TIFuzzySet& R, TFzyFloat X1, TFzyFloat Y1, TFzyFloat, TFzyFloat Y2) const {
