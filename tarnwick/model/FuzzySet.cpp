@@ -13,6 +13,7 @@
 #include "tarnwick/model/detail/FiniteValues.h"
 #include "tarnwick/model/detail/FuzzySetWalk.h"
 #include "tarnwick/model/detail/HandlerCall.h"
+#include "tarnwick/model/detail/PointListInternals.h"
 #include "tarnwick/model/detail/SetLinks.h"
 #include "tarnwick/platform/ComponentStreaming.h"
 #include "tarnwick/platform/Format.h"
@@ -269,13 +270,7 @@ TFuzzySet* TFuzzySet::Normalize() {
 
 void TFuzzySet::AddPoint(TFzyFloat X, TFzyFloat Y) {
   detail::CheckDegree(Y);  // before the point is made
-  if (FValues->AddsInBlock()) {
-    FValues->AddInBlock(X, Y, true);
-    return;
-  }
-  TFuzzySetValue* P = FValues->Add();
-  P->SetX(X);
-  P->SetY(Y);
+  TFuzzySetValues::TInternals::AddPoint(*FValues, X, Y);
 }
 
 void TFuzzySet::RaiseRangeArguments(TFzyFloat Left, TFzyFloat Right) {

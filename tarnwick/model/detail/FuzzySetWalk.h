@@ -22,6 +22,7 @@
 #include "tarnwick/model/FuzzyInterfaces.h"
 #include "tarnwick/model/FuzzySet.h"
 #include "tarnwick/model/FuzzySetValues.h"
+#include "tarnwick/model/detail/PointListInternals.h"
 #include "tarnwick/platform/Classes.h"
 
 namespace tarnwick::detail {
@@ -103,11 +104,6 @@ inline std::size_t BisectFromSecond(std::span<const TFuzzyPoint> P, TFzyFloat Va
   }
   return Lo;
 }
-
-// The flat copy of a point list as it stands, rebuilt or not.
-struct TPointsAccess {
-  static const TFuzzySetValues::TPointsState& State(const TFuzzySetValues& Values) noexcept { return Values.FPoints; }
-};
 
 // DegreeByRules on an Ordered list, the same bits in fewer steps, for the call that runs once
 // per crisp value and rule: three comparisons, the bisection and the interpolation. A value on
