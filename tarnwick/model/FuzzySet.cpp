@@ -15,6 +15,7 @@
 #include "tarnwick/model/detail/Interpolation.h"
 #include "tarnwick/model/detail/MembershipDegree.h"
 #include "tarnwick/model/detail/PointRuns.h"
+#include "tarnwick/model/detail/PointListInternals.h"
 #include "tarnwick/model/detail/SetLinks.h"
 #include "tarnwick/platform/ComponentStreaming.h"
 #include "tarnwick/platform/Format.h"
@@ -254,13 +255,7 @@ TFuzzySet* TFuzzySet::Normalize() {
 
 void TFuzzySet::AddPoint(TFzyFloat X, TFzyFloat Y) {
   detail::CheckDegree(Y);  // before the point is made
-  if (FValues->AddsInBlock()) {
-    FValues->AddInBlock(X, Y, true);
-    return;
-  }
-  TFuzzySetValue* P = FValues->Add();
-  P->SetX(X);
-  P->SetY(Y);
+  TFuzzySetValues::TInternals::AddPoint(*FValues, X, Y);
 }
 
 void TFuzzySet::RaiseRangeArguments(TFzyFloat Left, TFzyFloat Right) {

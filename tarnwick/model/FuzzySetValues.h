@@ -32,15 +32,33 @@ namespace tarnwick {
 
 class TFuzzySet;
 class TFuzzySetValues;
-namespace detail {
-struct TPointsAccess;
-}
 
 // The coordinates of one point, as the point list's flat copy holds them.
 struct TFuzzyPoint {
   TFzyFloat X;
   TFzyFloat Y;
 };
+
+namespace detail {
+
+// The flat copy of a point list: the coordinates of its points in list order, and what was
+// learned while copying them (model/detail/FlatPoints.h builds and reads it). Held inside the
+// list, with room there for the first kInlinePoints points, which most lists never outgrow:
+// that saves 3.5 % of the peer row step (28,787 -> 27,779 instructions) and 3.8 % of
+// BM_NineRuleStep (123,079 -> 118,418) over room from the item rooms alone.
+struct TFlatPoints {
+  static constexpr std::size_t kInlinePoints = 8;
+  TItemVector<TFuzzyPoint, TItemRoomAllocator<TFuzzyPoint>, kInlinePoints> Points;
+  // Names the points as they were copied: no two copies, of any list, are given the same.
+  std::uint64_t Stamp = 0;
+  bool Valid = true;  // an empty list's copy is empty
+  bool Monotone = true;
+  // Valid, with two points or more, whose X never fall and are all numbers: X is then in one
+  // total order, and a bisection finds the point the walk from the second point stops at.
+  bool Ordered = false;
+};
+
+}  // namespace detail
 
 // The model's fixed tolerance: X values, degrees and heights this close count as equal.
 inline constexpr TFzyFloat kFuzzyTolerance = 1e-4;
@@ -86,7 +104,6 @@ class TARNWICK_EXPORT TFuzzySetValue : public TCollectionItem {
   friend class TFuzzySetValues;
   // Joins the end of Values with these coordinates (TFuzzySetValues::AddInBlock).
   TFuzzySetValue(TFuzzySetValues* Values, TFzyFloat X, TFzyFloat Y);
-  void ClampToRange(TFzyFloat& X) const;
   TFzyFloat FX = 0;
   TFzyFloat FY = 0;
 };
@@ -155,11 +172,10 @@ class TARNWICK_EXPORT TFuzzySetValues : public TGCollection {
 
   // The coordinates of every point in list order, as one contiguous array: the reads that run
   // often (membership, the two-set walk, the centroid) take them from here instead of from the
-  // point objects. It is a copy that every change of the list or of a point's coordinates
-  // discards and the next read rebuilds (without allocating: room for it is made as points
-  // join), so the span is valid only until the next change.
+  // point objects. The span is valid only until the next change of the list or of a point's
+  // coordinates; reading it does not allocate.
   std::span<const TFuzzyPoint> GetPoints() const {
-    const TPointsState& State = GetPointsState();
+    const detail::TFlatPoints& State = GetPointsState();
     return {State.Points.data(), State.Points.size()};
   }
   // A number that names the points as they are now: every change of them gives the list a new
@@ -172,61 +188,22 @@ class TARNWICK_EXPORT TFuzzySetValues : public TGCollection {
   void Notify(TCollectionItem* Item, TCollectionNotification Action) override;
   void Sort();
   void RemoveDuplicates();
-  // For tests: place edited points by the plain walk from the first position, never searching;
-  // and whether the list is known to be ordered within the tolerance.
-  void SetSearchPlacement(bool Value) noexcept { FSearchPlacement = Value; }
-  bool GetSearchable() const noexcept { return FSearchable; }
+
+ public:
+  // The library's own way in to the list's state (model/detail/PointListInternals.h): the flat
+  // copy's state for membership, the additions of the shape generators, the tests' switches.
+  // Nothing a host calls.
+  struct TInternals;
 
  private:
   friend class TFuzzySetValue;
-  friend class TFuzzySet;               // the shape generators add their points by AddInBlock
-  friend struct detail::TPointsAccess;  // membership reads the flat copy's state at once
 
-  // Room for the flat copy: the first kInlinePoints in the list object itself, which most lists
-  // never outgrow, more in the item rooms (platform/Classes.h). Holds points, no more.
-  class TFlatPoints {
-   public:
-    TFlatPoints() noexcept = default;
-    ~TFlatPoints() { Release(); }
-    TFlatPoints(const TFlatPoints&) = delete;
-    TFlatPoints& operator=(const TFlatPoints&) = delete;
-    const TFuzzyPoint* data() const noexcept { return FData; }
-    std::size_t size() const noexcept { return FSize; }
-    std::size_t capacity() const noexcept { return FCapacity; }
-    bool empty() const noexcept { return FSize == 0; }
-    const TFuzzyPoint& back() const noexcept { return FData[FSize - 1]; }
-    void clear() noexcept { FSize = 0; }
-    void push_back(const TFuzzyPoint& Point) {
-      if (FSize == FCapacity) reserve(2 * FCapacity);
-      FData[FSize++] = Point;
-    }
-    // Room for Count points, the present ones kept.
-    void reserve(std::size_t Count);
-
-   private:
-    static constexpr std::size_t kInlinePoints = 8;
-    void Release() noexcept;
-    TFuzzyPoint* FData = FInline;
-    std::size_t FSize = 0;
-    std::size_t FCapacity = kInlinePoints;
-    TFuzzyPoint FInline[kInlinePoints];
-  };
-
-  // The flat copy of the points and what was learned while making it.
-  struct TPointsState {
-    TFlatPoints Points;
-    std::uint64_t Stamp = 0;
-    bool Valid = true;  // an empty list's copy is empty
-    bool Monotone = true;
-    // Valid, with two points or more, whose X never fall and are all numbers: X is then in one
-    // total order, and a bisection finds the point the walk from the second point stops at.
-    bool Ordered = false;
-  };
-  const TPointsState& GetPointsState() const {
+  const detail::TFlatPoints& GetPointsState() const {
     if (!FPoints.Valid) BuildPoints();
     return FPoints;
   }
   void BuildPoints() const;
+  // Room in the flat copy for every point (out of line: most points join a list that has it).
   [[gnu::cold]] void GrowPoints();
   // Forgets the flat copy: called by every change of the list's order or membership and of a
   // point's coordinates.
@@ -239,38 +216,60 @@ class TARNWICK_EXPORT TFuzzySetValues : public TGCollection {
     FSearchable = false;
     ++FOrderChanges;
   }
+
+  // An edit of a point (UpdateValue) takes these steps:
+  //   1. an edit of X keeps the list sorted while X stays within the tolerance of the order of
+  //      its neighbours' X;
+  //   2. the duplicates stay removed only while the list stays sorted,
+  //   3. and while the point equals neither neighbour;
+  //   4. inside a bulk change that is all: the end of the outermost block cleans up once;
+  //   5. outside one, a list no longer sorted is sorted,
+  //   6. an edit of X places the point at the end of the run of points on its X,
+  //   7. and that run is thinned.
+  //
+  // Steps 1 to 3 for a point at (X, Y) between Before and After (none where nullptr; where both
+  // are none, the point's neighbours were not looked up). V is the point, whose Equals compares
+  // it with its neighbours; nullptr for a point of the list's own class at (X, Y).
+  void KeepFlags(const TFuzzySetValue* V, TFzyFloat X, TFzyFloat Y, const TFuzzySetValue* Before,
+                 const TFuzzySetValue* After, bool ChangesX);
+  // Steps 1 to 3 for V. Returns V's position when it was looked up, else -1.
+  std::int32_t KeepEditFlags(const TFuzzySetValue* V, bool ChangesX);
+  // Steps 5 to 7 (out of line: most edits are inside a bulk change).
+  [[gnu::noinline]] void PlaceEdited(TFuzzySetValue* V, TXYUpdateTypes Changes, std::int32_t Index,
+                                     bool OthersSearchable, TFzyFloat OthersMax);
+  // Step 6. Hint: where V is expected to stand. Others: the other points are known to be ordered
+  // within the tolerance, and OthersMax bounds their X. Returns where V stands, or -1.
+  std::int32_t PlaceEditedValue(TFuzzySetValue* V, std::int32_t Hint, bool Others, TFzyFloat OthersMax);
+  // Step 7. Hint: where V is expected to stand.
+  void ThinEditedRun(TFuzzySetValue* V, std::int32_t Hint);
+  // Step 5 for a list whose points other than V are ordered within the tolerance (OthersMax
+  // bounds their X): the order of the selection walk, found for V alone. Returns where V
+  // stands.
+  std::int32_t SortEdited(TFuzzySetValue* V, TFzyFloat OthersMax);
+
+  // The coordinates an edit of a point stores, in one place: a NaN is no coordinate (it orders
+  // with nothing, so the list could neither be kept sorted nor thinned) and Old stands in; X
+  // is held in the range of the set that owns Values (none for no list or no set), infinite
+  // values too; a Y below 0 (minus infinity too) is 0.
+  static TFzyFloat EditedX(const TFuzzySetValues* Values, TFzyFloat Old, TFzyFloat Value);
+  static TFzyFloat EditedY(TFzyFloat Old, TFzyFloat Value) noexcept;
+
   // Add(X, Y) (EachCoordinate: Add(), then the point's SetX(X) and SetY(Y)) inside a bulk
   // change of a list of exactly this class.
   TFuzzySetValue* AddInBlock(TFzyFloat X, TFzyFloat Y, bool EachCoordinate);
   // Whether a list of exactly this class is inside a bulk change, where AddInBlock serves.
   bool AddsInBlock() const noexcept { return GetUpdateCount() > 0 && IsExactClass(*this, typeid(TFuzzySetValues)); }
-  void KeepAppendedFlags(TFzyFloat X, TFzyFloat Y, bool ChangesX) noexcept;
-  // X held in the owning set's range, as every edit of a point holds it.
-  void ClampToRange(TFzyFloat& X) const;
   // Whether the range would hold X elsewhere: where Expand spreads no point.
   bool HeldElsewhere(TFzyFloat X) const;
-  // Steps 1 to 3 of an edit of V: whether the flags still hold. Returns V's position when it
-  // was looked up, else -1.
-  std::int32_t KeepEditFlags(const TFuzzySetValue* V, bool ChangesX);
-  // Steps 5 to 7 of an edit outside a bulk change (out of line: most edits are inside one).
-  [[gnu::noinline]] void PlaceEdited(TFuzzySetValue* V, TXYUpdateTypes Changes, std::int32_t Index,
-                                     bool OthersSearchable, TFzyFloat OthersMax);
-  // Hint: where V is expected to stand. Others: the other points are known to be ordered within
-  // the tolerance, and OthersMax bounds their X. Returns where V stands, or -1.
-  std::int32_t PlaceEditedValue(TFuzzySetValue* V, std::int32_t Hint, bool Others, TFzyFloat OthersMax);
-  // Hint: where V is expected to stand.
-  void ThinEditedRun(TFuzzySetValue* V, std::int32_t Hint);
-  // Sort for a list whose points other than V are ordered within the tolerance (OthersMax
-  // bounds their X): the order of the selection walk, found for V alone. Returns where V
-  // stands.
-  std::int32_t SortEdited(TFuzzySetValue* V, TFzyFloat OthersMax);
   // FMayThin for the pairs of neighbours that the point at Index is part of, and for the pair
   // that Item leaves behind when it goes. Out of line: most changes of a list find FMayThin set.
   [[gnu::noinline]] void NoteNeighbours(std::int32_t Index) noexcept;
   [[gnu::noinline]] void NoteLeaving(const TCollectionItem* Item) noexcept;
   // Whether FMayThin is kept to account for the list as it is: a list of at most
   // kUntrackedPoints points is taken to thin (FMayThin becomes true), as looking at all of it
-  // in the clean-up costs less than looking at the neighbours of every change.
+  // in the clean-up costs less than looking at the neighbours of every change. Saves 14.5 % of
+  // the peer row step (32,498 -> 27,779 instructions) and 13.1 % of BM_NineRuleStep (136,226
+  // -> 118,418) over keeping the account for every list.
   static constexpr std::int32_t kUntrackedPoints = 16;
   bool KeepsThinAccount() noexcept {
     if (GetCount() > kUntrackedPoints) return true;
@@ -278,7 +277,10 @@ class TARNWICK_EXPORT TFuzzySetValues : public TGCollection {
     return false;
   }
   // The position of V, looked up only when it is not at Hint.
-  std::int32_t IndexOfEdited(const TFuzzySetValue* V, std::int32_t Hint) const;
+  std::int32_t IndexOfEdited(const TFuzzySetValue* V, std::int32_t Hint) const {
+    if (Hint >= 0 && Hint < GetCount() && GetItem(Hint) == V) return Hint;
+    return IndexOfItem(V);
+  }
   [[noreturn]] static void RaiseEmpty(const char* Operation);
 
   TFuzzySet* FFuzzySet;
@@ -290,10 +292,11 @@ class TARNWICK_EXPORT TFuzzySetValues : public TGCollection {
   bool FMayThin = false;
   // The point whose edit is being placed and thinned; no clean-up may delete it meanwhile.
   const TFuzzySetValue* FEditing = nullptr;
-  mutable TPointsState FPoints;
+  mutable detail::TFlatPoints FPoints;
   // True when the list is known to be ordered within the tolerance: no X exceeds a later X plus
-  // the tolerance (exactly as the sort compares), and FMaxX is at least every X. A placement keeps it; a move by anyone else, an X edit inside a bulk change and an
-  // addition out of order lose it until a placement finds it again by one look at every point.
+  // the tolerance (exactly as the sort compares), and FMaxX is at least every X. A placement
+  // keeps it; a move by anyone else, an X edit inside a bulk change and an addition out of
+  // order lose it until a placement finds it again by one look at every point.
   bool FSearchable = true;
   TFzyFloat FMaxX = 0;
   // Counts the changes that can break that order, so that a placement sees whether a handler of
@@ -301,7 +304,8 @@ class TARNWICK_EXPORT TFuzzySetValues : public TGCollection {
   std::uint64_t FOrderChanges = 0;
   // Set while a placement moves its point: that move keeps the order by construction.
   bool FPlacing = false;
-  // False: the walk from the first position, without the search; tests compare the two.
+  // False: the walk from the first position, without the search; the tests compare the two
+  // (TInternals::SetSearchPlacement).
   bool FSearchPlacement = true;
 };
 

@@ -19,6 +19,7 @@
 #include "tarnwick/model/FuzzySet.h"
 #include "tarnwick/platform/Exceptions.h"
 #include "tarnwick/platform/Format.h"
+#include "tarnwick/model/detail/PointListInternals.h"
 #include "tarnwick/platform/detail/BlockCache.h"
 
 namespace tarnwick {
@@ -376,8 +377,8 @@ TEST_F(FuzzySetValuesLongRun, AnXEditAfterTheThirdOtherPointTakesThePlaceBeforeI
 // X (Search true, the default).
 class TPlacementProbe : public TFuzzySetValues {
  public:
-  explicit TPlacementProbe(bool Search) : TFuzzySetValues(nullptr) { SetSearchPlacement(Search); }
-  using TFuzzySetValues::GetSearchable;
+  explicit TPlacementProbe(bool Search) : TFuzzySetValues(nullptr) { TInternals::SetSearchPlacement(*this, Search); }
+  bool GetSearchable() const { return TInternals::GetSearchable(*this); }
 };
 
 // No X exceeds a later X plus the tolerance (the greatest earlier X does not): the order the

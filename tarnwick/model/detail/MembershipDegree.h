@@ -7,8 +7,9 @@
 #include <span>
 
 #include "tarnwick/model/FuzzySetValues.h"
-#include "tarnwick/model/detail/Bisection.h"
 #include "tarnwick/model/detail/Interpolation.h"
+#include "tarnwick/model/detail/PointListInternals.h"
+#include "tarnwick/model/detail/PointSearch.h"
 
 namespace tarnwick::detail {
 
@@ -17,11 +18,6 @@ namespace tarnwick::detail {
 // points, the highest point on a vertical edge, the straight line between points. Out of line
 // (FuzzySet.cpp), for what DegreeInOrder leaves: lists that are not Ordered, values on a point.
 [[gnu::noinline]] TFzyFloat DegreeByRules(std::span<const TFuzzyPoint> P, bool Monotone, TFzyFloat Value);
-
-// The flat copy of a point list as it stands, rebuilt or not.
-struct TPointsAccess {
-  static const TFuzzySetValues::TPointsState& State(const TFuzzySetValues& Values) noexcept { return Values.FPoints; }
-};
 
 // DegreeByRules on an Ordered list, the same bits in fewer steps, for the call that runs once
 // per crisp value and rule: three comparisons, the bisection and the interpolation. A value on

@@ -11,6 +11,7 @@
 #include <span>
 
 #include "tarnwick/model/FuzzySetValues.h"
+#include "tarnwick/model/detail/PointSearch.h"
 #include "tarnwick/platform/Classes.h"
 
 namespace tarnwick::detail {
@@ -37,14 +38,15 @@ std::int32_t ExtremeYIndexOfX(const TSource& Source, std::int32_t Index, std::in
   const TFzyFloat X = Source.X(Index);
   std::int32_t Best = Index;
   TFzyFloat BestY = Source.Y(Index);
-  const std::int32_t Count = Source.Count();
-  for (std::int32_t I = Index + Dir; I >= 0 && I < Count && FloatEquals(Source.X(I), X); I += Dir) {
-    const TFzyFloat Y = Source.Y(I);
-    if (Better(Y, BestY)) {
-      Best = I;
-      BestY = Y;
-    }
-  }
+  WalkWithin(
+      Index, Dir, Source.Count(), X, [&Source](std::int32_t I) { return Source.X(I); },
+      [&](std::int32_t I) {
+        const TFzyFloat Y = Source.Y(I);
+        if (Better(Y, BestY)) {
+          Best = I;
+          BestY = Y;
+        }
+      });
   return Best;
 }
 
@@ -63,10 +65,9 @@ std::int32_t MinYIndexOfX(const TSource& Source, std::int32_t Index, std::int32_
 // TFuzzySetValues::SkipY over the flat copy: the first point from Index + Dir on whose degree
 // leaves the tolerance of Y, or -1 when none does.
 inline std::int32_t SkipY(std::span<const TFuzzyPoint> Points, std::int32_t Index, TFzyFloat Y, std::int32_t Dir) {
-  if (Dir == 0) Dir = 1;
   const auto Count = static_cast<std::int32_t>(Points.size());
-  std::int32_t I = Index + Dir;
-  while (I >= 0 && I < Count && FloatEquals(Points[I].Y, Y)) I += Dir;
+  const std::int32_t I = SkipWithin(Index, Dir == 0 ? 1 : Dir, Count, Y,
+                                    [Points](std::int32_t J) { return Points[static_cast<std::size_t>(J)].Y; });
   return I < Count ? I : -1;
 }
 
