@@ -187,7 +187,8 @@ class TARNWICK_EXPORT TFuzzySet : public TGCollectionItem {
   bool Intersects(const TFuzzySet* FuzzySet) const;
   // --- end of cuts and overlap
 
-  // --- Inference and defuzzification (FuzzySetInference.cpp)
+  // --- Inference and defuzzification (FuzzySetInference.cpp, the centre of gravity
+  // FuzzySetCentroid.cpp)
   // Scales every degree by CorrelationStrength (fcmProduct) or takes min(membership,
   // CorrelationStrength) (fcmMinimum, which adds a point where an edge crosses the strength), in
   // place, renames the set and returns it; the one-argument form takes the logic's method.
@@ -200,7 +201,8 @@ class TARNWICK_EXPORT TFuzzySet : public TGCollectionItem {
   // The exact centroid of the area under the membership line over the range; 0 for a set
   // without points or without area (IsUndecidable tells those apart from a centre at 0).
   TFzyFloat CenterOfGravity() const;
-  // The mean X of the points at the greatest height; 0 for a set without points.
+  // The mean X of the maxima: each peak at the greatest height by its X, each plateau there by
+  // its two ends, whatever points lie inside it; 0 for a set without points.
   TFzyFloat MeanOfMaxima() const;
   // MeanOfMaxima when the logic asks for it, else CenterOfGravity.
   TFzyFloat Defuzzify() const;
@@ -263,7 +265,7 @@ class TARNWICK_EXPORT TFuzzySet : public TGCollectionItem {
   static TFzyFloat GetSlope(const TFuzzySetValue* First, const TFuzzySetValue* Second);
   // --- end of cuts and overlap, protected
 
-  // --- Inference and defuzzification, protected (FuzzySetInference.cpp)
+  // --- Inference and defuzzification, protected (FuzzySetCentroid.cpp)
   // The area under the segment P1 -> P2 and the X of its centroid, both 0 for a vertical or a
   // zero segment; a rectangle, a triangle from or to 0, or a trapezoid otherwise.
   static void SegmentMoment(const TFuzzySetValue* P1, const TFuzzySetValue* P2, TFzyFloat& Area,
