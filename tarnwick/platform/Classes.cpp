@@ -94,8 +94,6 @@ void RaiseListError(const TResString& Msg, std::int32_t Index) {
   throw EListError(Format(LoadResString(Msg), {Index}));
 }
 
-void RaiseInvalidCast() { throw EInvalidCast(LoadResString(SInvalidCast)); }
-
 // ---------------------------------------------------------------------------------------------
 // TCollectionItem
 
