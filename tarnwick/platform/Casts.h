@@ -44,7 +44,7 @@ T* ExactClassObject(I* Intf) noexcept {
 template <typename T, typename U>
 T* CheckedCast(U* Obj) {
   if (Obj == nullptr) return nullptr;
-  T* Result = ExactClassCast<T>(Obj);
+  T* Result = dynamic_cast<T*>(Obj);
   if (Result == nullptr) RaiseInvalidCast();
   return Result;
 }
