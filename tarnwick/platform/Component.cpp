@@ -9,21 +9,11 @@
 #include "tarnwick/platform/Format.h"
 #include "tarnwick/platform/ScopeGuard.h"
 #include "tarnwick/platform/SysUtils.h"
+#include "tarnwick/platform/detail/Chars.h"
 #include "tarnwick/platform/detail/LifeWatch.h"
 
 namespace tarnwick {
 namespace {
-
-bool IsIdentStart(char C) noexcept {
-  return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_';
-}
-
-bool IsIdentChar(char C) noexcept { return IsIdentStart(C) || (C >= '0' && C <= '9'); }
-
-bool IsValidIdent(std::string_view S) noexcept {
-  if (S.empty() || !IsIdentStart(S.front())) return false;
-  return std::all_of(S.begin() + 1, S.end(), IsIdentChar);
-}
 
 // Makes room for one more element, so that the push_back after it cannot throw.
 template <typename T>
@@ -51,7 +41,7 @@ TComponent* TComponent::GetOwner() const { return FOwner; }
 void TComponent::SetName(const std::string& NewName) {
   if (NewName == FName) return;
   if (!NewName.empty()) {
-    if (!IsValidIdent(NewName)) throw EComponentError(Format(LoadResString(SInvalidName), {NewName}));
+    if (!detail::IsIdent(NewName)) throw EComponentError(Format(LoadResString(SInvalidName), {NewName}));
     if (FOwner != nullptr) {
       const TComponent* Other = FOwner->FindComponent(NewName);
       if (Other != nullptr && Other != this)

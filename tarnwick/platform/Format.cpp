@@ -14,6 +14,7 @@
 #include "tarnwick/platform/Exceptions.h"
 #include "tarnwick/platform/ResStrings.h"
 #include "tarnwick/platform/SysUtils.h"
+#include "tarnwick/platform/detail/Chars.h"
 
 namespace tarnwick {
 
@@ -28,6 +29,8 @@ TFormatSettings& FormatSettings() noexcept {
 }
 
 namespace {
+
+using detail::IsDigit;
 
 // The message Res with its first "%s" replaced by Arg and "%%" read as '%'. Filled by hand,
 // not through Format: a host may have replaced the text with one that Format would reject,
@@ -288,8 +291,6 @@ struct TField {
   std::int32_t Value = 0;
 };
 
-bool IsDigit(char C) { return C >= '0' && C <= '9'; }
-
 TField ScanField(std::string_view Fmt, std::size_t& P) {
   TField F;
   if (P < Fmt.size() && Fmt[P] == '*') {
@@ -484,10 +485,6 @@ std::string_view TrimView(std::string_view S) {
   return S;
 }
 
-bool IsHexDigit(char C) {
-  return IsDigit(C) || (C >= 'a' && C <= 'f') || (C >= 'A' && C <= 'F');
-}
-
 // Reads S as [sign] decimal or [sign] "$"/"0x" hexadecimal digits into a magnitude that must
 // not exceed Limit (a negative value may reach Limit + 1, the most negative of the type).
 bool ParseInteger(std::string_view S, std::uint64_t Limit, bool& Negative,
@@ -521,7 +518,7 @@ bool ParseInteger(std::string_view S, std::uint64_t Limit, bool& Negative,
   }
   if (S.empty()) return false;
   for (char C : S)
-    if (Base == 10 ? !IsDigit(C) : !IsHexDigit(C)) return false;
+    if (Base == 10 ? !IsDigit(C) : detail::HexDigitValue(C) < 0) return false;
   std::uint64_t V = 0;
   auto R = std::from_chars(S.data(), S.data() + S.size(), V, Base);
   if (R.ec != std::errc() || R.ptr != S.data() + S.size()) return false;
