@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tarnwick/platform/Classes.h"
+#include "tarnwick/platform/SysUtils.h"
 
 namespace tarnwick {
 
@@ -15,24 +16,7 @@ constexpr char32_t kLF = 10;
 constexpr TAsciiSet kLineChars = TAsciiSet::Range(0, 127).Exclude(kCR).Exclude(kLF);
 }  // namespace
 
-void AppendCodePoint(std::string& S, char32_t C) {
-  if (C < 0x80) {
-    S += static_cast<char>(C);
-    return;
-  }
-  if (C > 0x10FFFF || (C >= 0xD800 && C <= 0xDFFF)) C = 0xFFFD;
-  if (C < 0x800) {
-    S += static_cast<char>(0xC0 | (C >> 6));
-  } else if (C < 0x10000) {
-    S += static_cast<char>(0xE0 | (C >> 12));
-    S += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-  } else {
-    S += static_cast<char>(0xF0 | (C >> 18));
-    S += static_cast<char>(0x80 | ((C >> 12) & 0x3F));
-    S += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-  }
-  S += static_cast<char>(0x80 | (C & 0x3F));
-}
+void AppendCodePoint(std::string& S, char32_t C) { Utf8Append(S, C); }
 
 // ---------------------------------------------------------------------------------------------
 // TGBufferStream
