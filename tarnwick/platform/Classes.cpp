@@ -21,8 +21,8 @@ namespace detail {
 
 namespace {
 // A list's first room, and twice that, which a set's flat copy of its points starts with.
-using TSmallRooms = TThreadBlockCache<kCachedItemRoom, kItemRoomCacheBytes>;
-using TLargeRooms = TThreadBlockCache<2 * kCachedItemRoom, kLargeItemRoomCacheBytes>;
+using TSmallRooms = TBlockCache<kCachedItemRoom, kItemRoomCacheBytes>;
+using TLargeRooms = TBlockCache<2 * kCachedItemRoom, kLargeItemRoomCacheBytes>;
 }  // namespace
 
 void* AllocateItemRoom(std::size_t Bytes) {

@@ -17,6 +17,7 @@
 #include "TestSupport.h"
 #include "tarnwick/platform/Classes.h"
 #include "tarnwick/platform/Exceptions.h"
+#include "tarnwick/platform/detail/BlockCache.h"
 
 namespace tarnwick {
 namespace {
@@ -646,6 +647,7 @@ TEST(CollectionRoom, EverySizeIsWholeAndListsGrowPastTheKeptRoom) {
 // A list's room goes back to the thread that frees it, and the next list of the same size the
 // thread makes takes it: the first room of a collection, and the room twice as large.
 TEST(CollectionRoom, AThreadsNextListTakesTheRoomTheLastOneLeft) {
+  if (!detail::kBlockCaches) GTEST_SKIP() << "the libraries were built without their block caches";
   const TCollectionItem* const* Room = nullptr;
   {
     TCollection C(TCollectionItemClass::Of<TLogItem>());
