@@ -7,7 +7,6 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -88,19 +87,8 @@ TGCollection::TGCollection(TPersistent* Owner, TCollectionItemClass ItemClass)
 TGCollection::~TGCollection() = default;
 
 TGCollectionItem* TGCollection::FindByWalk(std::string_view Name) const {
-  // The items of a collection are mostly of one class: once an item of a class is seen to be
-  // named, the others of that class are told so without a dynamic_cast each. That saves 1.7 % of
-  // the peer parse-fresh (161,960 -> 159,184 instructions): below 3 %, kept because the
-  // speed-ups taken out for less already cost that row 3.3 % of the 5 % it may lose.
-  const std::type_info* NamedClass = nullptr;
   for (TCollectionItem* Item : *this) {
-    TGCollectionItem* Named;
-    if (NamedClass != nullptr && IsExactClass(*Item, *NamedClass)) {
-      Named = static_cast<TGCollectionItem*>(Item);
-    } else {
-      Named = dynamic_cast<TGCollectionItem*>(Item);
-      if (Named != nullptr) NamedClass = &typeid(*Item);
-    }
+    auto* Named = dynamic_cast<TGCollectionItem*>(Item);
     if (Named != nullptr && Named->GetName() == Name) return Named;
   }
   return nullptr;

@@ -459,7 +459,7 @@ void TStringList::AddStrings(const TStrings* Strings) {
 
 // Laid out where the lines lie when no descendant reads them otherwise: that saves 2.7 % of the
 // peer parse-fresh (163,625 -> 159,184 instructions), whose parser reads the text so. Below 3 %,
-// it is kept because the speed-ups taken out for less already cost that row 3.3 % of the 5 % it
+// it is kept because the speed-ups taken out for less already cost that row 3.1 % of the 5 % it
 // may lose.
 std::string TStringList::GetText() const {
   if (!IsExactClass(*this, typeid(TStringList))) return TStrings::GetText();
