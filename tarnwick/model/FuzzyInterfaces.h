@@ -355,7 +355,7 @@ class TARNWICK_EXPORT TFuzzyStreamToken : public TBaseStreamToken, public virtua
   TFuzzyStreamToken() noexcept;
   ~TFuzzyStreamToken() override;
 
-  // From the thread's block cache (model/detail/BlockCaches.h).
+  // As the global operator new and delete, for objects of this class and of any descendant.
   static void* operator new(std::size_t Size);
   static void operator delete(void* Block, std::size_t Size) noexcept;
 

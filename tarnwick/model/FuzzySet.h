@@ -57,7 +57,7 @@ class TARNWICK_EXPORT TFuzzySet : public TGCollectionItem {
   // removal are dropped.
   ~TFuzzySet() override;
 
-  // The allocation of every set and of its descendants; a set is freed by plain delete.
+  // As the global operator new and delete, for objects of this class and of any descendant.
   static void* operator new(std::size_t Size);
   static void operator delete(void* Block, std::size_t Size) noexcept;
 

@@ -76,7 +76,7 @@ class TARNWICK_EXPORT TFuzzySetValue : public TCollectionItem {
   explicit TFuzzySetValue(TCollection* Collection);
   ~TFuzzySetValue() override;
 
-  // From the thread's block cache (model/detail/BlockCaches.h).
+  // As the global operator new and delete, for objects of this class and of any descendant.
   static void* operator new(std::size_t Size);
   static void operator delete(void* Block, std::size_t Size) noexcept;
 
@@ -116,7 +116,7 @@ class TARNWICK_EXPORT TFuzzySetValues : public TGCollection {
   explicit TFuzzySetValues(TFuzzySet* FuzzySet);
   ~TFuzzySetValues() override;
 
-  // From the thread's block cache (model/detail/BlockCaches.h).
+  // As the global operator new and delete, for objects of this class and of any descendant.
   static void* operator new(std::size_t Size);
   static void operator delete(void* Block, std::size_t Size) noexcept;
 

@@ -335,7 +335,7 @@ Intf<IFuzzyStreamToken> TFuzzyLogicTokenStream::MakeToken(const TTokenFields& Fi
   // Filled through its own class before it is handed out as an interface, with the base's
   // setters named, which it does not override: they are then plain stores, not virtual calls.
   auto* Token = new TFuzzyStreamToken();
-  Intf<IFuzzyStreamToken> Result = FirstIntf<IFuzzyStreamToken>(Token);
+  Intf<IFuzzyStreamToken> Result(Token);
   Token->TBaseStreamToken::SetDataType(Fields.DataType);
   Token->TBaseStreamToken::SetLineNumber(Fields.LineNumber);
   Token->TBaseStreamToken::SetNumber(Fields.Number);

@@ -4,26 +4,44 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "tarnwick/platform/Exceptions.h"
 #include "tarnwick/platform/Format.h"
 #include "tarnwick/platform/ScopeGuard.h"
 #include "tarnwick/platform/SysUtils.h"
+#include "tarnwick/platform/detail/Chars.h"
 #include "tarnwick/platform/detail/LifeWatch.h"
 
 namespace tarnwick {
+
+// Names are unique among the components of one owner, so a name has one component; unnamed ones
+// are not held. They compare ignoring ASCII case, here as everywhere (SameText). Against a walk
+// of the components, the index saves 91 % of BM_ReadNamedSiblings/10000 (4,840,146,476 ->
+// 456,361,850 instructions).
+struct TComponent::TNameIndex {
+  struct THash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view Name) const noexcept {
+      // FNV-1a over the bytes with ASCII letters in lower case.
+      std::uint32_t H = 2166136261u;
+      for (const char C : Name) {
+        H ^= static_cast<unsigned char>(C >= 'A' && C <= 'Z' ? C + ('a' - 'A') : C);
+        H *= 16777619u;
+      }
+      return H;
+    }
+  };
+  struct TEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view A, std::string_view B) const noexcept { return SameText(A, B); }
+  };
+  std::unordered_map<std::string, TComponent*, THash, TEqual> Items;
+};
+
 namespace {
-
-bool IsIdentStart(char C) noexcept {
-  return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_';
-}
-
-bool IsIdentChar(char C) noexcept { return IsIdentStart(C) || (C >= '0' && C <= '9'); }
-
-bool IsValidIdent(std::string_view S) noexcept {
-  if (S.empty() || !IsIdentStart(S.front())) return false;
-  return std::all_of(S.begin() + 1, S.end(), IsIdentChar);
-}
 
 // Makes room for one more element, so that the push_back after it cannot throw.
 template <typename T>
@@ -51,7 +69,7 @@ TComponent* TComponent::GetOwner() const { return FOwner; }
 void TComponent::SetName(const std::string& NewName) {
   if (NewName == FName) return;
   if (!NewName.empty()) {
-    if (!IsValidIdent(NewName)) throw EComponentError(Format(LoadResString(SInvalidName), {NewName}));
+    if (!detail::IsIdent(NewName)) throw EComponentError(Format(LoadResString(SInvalidName), {NewName}));
     if (FOwner != nullptr) {
       const TComponent* Other = FOwner->FindComponent(NewName);
       if (Other != nullptr && Other != this)
@@ -62,7 +80,7 @@ void TComponent::SetName(const std::string& NewName) {
   if (FOwner != nullptr) {
     // The new name is indexed first: once it stands, nothing below can fail. (A change of case
     // only finds this component indexed already.)
-    if (!Value.empty()) FOwner->FNamed.emplace(Value, this);
+    if (!Value.empty()) FOwner->Names().Items.emplace(Value, this);
     if (!FName.empty() && !SameText(FName, Value)) FOwner->Unindex(FName);
   }
   FName.swap(Value);
@@ -74,9 +92,9 @@ TComponent* TComponent::GetComponent(std::int32_t Index) const {
 }
 
 TComponent* TComponent::FindComponent(std::string_view AName) const {
-  if (AName.empty()) return nullptr;
-  const auto It = FNamed.find(AName);
-  return It == FNamed.end() ? nullptr : It->second;
+  if (AName.empty() || !FNamed) return nullptr;
+  const auto It = FNamed->Items.find(AName);
+  return It == FNamed->Items.end() ? nullptr : It->second;
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {
@@ -86,7 +104,10 @@ void TComponent::InsertComponent(TComponent* AComponent) {
   if (!AComponent->FName.empty() && FindComponent(AComponent->FName) != nullptr)
     throw EComponentError(Format(LoadResString(SDuplicateName), {AComponent->FName}));
   ReserveOneMore(FComponents);
-  if (!AComponent->FName.empty()) FNamed.reserve(FNamed.size() + 1);
+  if (!AComponent->FName.empty()) {
+    TNameIndex& Index = Names();
+    Index.Items.reserve(Index.Items.size() + 1);
+  }
 
   if (AComponent->FOwner != nullptr) {
     AComponent->FOwner->RemoveComponent(AComponent);
@@ -95,7 +116,7 @@ void TComponent::InsertComponent(TComponent* AComponent) {
     if (AComponent->FOwner != nullptr) AComponent->FOwner->Remove(AComponent);
   }
   FComponents.push_back(AComponent);
-  if (!AComponent->FName.empty()) FNamed.emplace(AComponent->FName, AComponent);
+  if (!AComponent->FName.empty()) FNamed->Items.emplace(AComponent->FName, AComponent);
   AComponent->FOwner = this;
   if (IsDesigning()) AComponent->SetDesigning(true);
   if (IsDestroying()) AComponent->Destroying();
@@ -125,22 +146,14 @@ void TComponent::Remove(TComponent* AComponent) noexcept {
 }
 
 void TComponent::Unindex(std::string_view AName) noexcept {
-  const auto It = FNamed.find(AName);
-  if (It != FNamed.end()) FNamed.erase(It);
+  if (!FNamed) return;
+  const auto It = FNamed->Items.find(AName);
+  if (It != FNamed->Items.end()) FNamed->Items.erase(It);
 }
 
-std::size_t TComponent::TNameHash::operator()(std::string_view Name) const noexcept {
-  // FNV-1a over the bytes with ASCII letters in lower case.
-  std::uint32_t H = 2166136261u;
-  for (const char C : Name) {
-    H ^= static_cast<unsigned char>(C >= 'A' && C <= 'Z' ? C + ('a' - 'A') : C);
-    H *= 16777619u;
-  }
-  return H;
-}
-
-bool TComponent::TNameEqual::operator()(std::string_view A, std::string_view B) const noexcept {
-  return SameText(A, B);
+TComponent::TNameIndex& TComponent::Names() {
+  if (!FNamed) FNamed = std::make_unique<TNameIndex>();
+  return *FNamed;
 }
 
 // ---------------------------------------------------------------------------------------------

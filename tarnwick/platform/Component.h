@@ -38,9 +38,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "tarnwick/platform/ClassRef.h"
@@ -165,18 +165,10 @@ class TARNWICK_PLATFORM_EXPORT TComponent : public TPersistent, public TUncounte
   std::string FName;
   NativeInt FTag = 0;
   std::vector<TComponent*> FComponents;
-  // Names compare ignoring ASCII case, here as everywhere (SameText).
-  struct TNameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view Name) const noexcept;
-  };
-  struct TNameEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view A, std::string_view B) const noexcept;
-  };
-  // The named components of FComponents by name. Names are unique among the components of one
-  // owner, so a name has one component; unnamed ones are not held.
-  std::unordered_map<std::string, TComponent*, TNameHash, TNameEqual> FNamed;
+  // The named components of FComponents by name; made with the first of them.
+  struct TNameIndex;
+  std::unique_ptr<TNameIndex> FNamed;
+  TNameIndex& Names();
   std::vector<TFreeLink> FFreeNotifies;
   TComponentState FComponentState;
 };

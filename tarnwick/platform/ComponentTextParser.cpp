@@ -358,13 +358,6 @@ class TTextParser {
     }
   }
 
-  static int HexValue(char C) noexcept {
-    if (C >= '0' && C <= '9') return C - '0';
-    if (C >= 'a' && C <= 'f') return C - 'a' + 10;
-    if (C >= 'A' && C <= 'F') return C - 'A' + 10;
-    return -1;
-  }
-
   // The rest of a string after its opening quote, into FTok.Text.
   void LexString() {
     std::string& R = FTok.Text;
@@ -386,8 +379,8 @@ class TTextParser {
         case 'r': R += '\r'; break;
         case 't': R += '\t'; break;
         case 'x': {
-          const int Hi = HexValue(Peek(1));
-          const int Lo = HexValue(Peek(2));
+          const int Hi = HexDigitValue(Peek(1));
+          const int Lo = HexDigitValue(Peek(2));
           if (Hi < 0 || Lo < 0)
             RaiseReadError(FLine, Path(),
                            Format(LoadResString(SInvalidEscape), {Quoted(FText.substr(FPos - 1, 4))}));

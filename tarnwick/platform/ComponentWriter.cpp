@@ -15,6 +15,7 @@ namespace tarnwick {
 namespace {
 
 using namespace detail::streaming;
+using detail::IsIdent;
 
 // The stored form of a string: quoted, with backslash escapes for the quote, the backslash
 // and the control characters.

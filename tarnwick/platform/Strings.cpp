@@ -467,7 +467,10 @@ void TStringList::SetLoadedText(std::string_view Text) {
 
 void TStringList::AddStrings(const TStrings* Strings) {
   // What TStrings does through Get, GetObject and AddObject, which a descendant may override,
-  // and which a sorted list answers in its own order.
+  // and which a sorted list answers in its own order. Between lists of exactly this class the
+  // lines are copied where they lie, without a copy for each step: a logic component copies the
+  // text it is given so, which saves 4.1 % of the peer parse-fresh (166,026 -> 159,184
+  // instructions).
   const auto* Src = dynamic_cast<const TStringList*>(Strings);
   if (Src == nullptr || Src == this || FSorted || !IsExactClass(*this, typeid(TStringList)) ||
       !IsExactClass(*Src, typeid(TStringList)) ||
@@ -479,6 +482,10 @@ void TStringList::AddStrings(const TStrings* Strings) {
   FList.insert(FList.end(), Src->FList.begin(), Src->FList.end());
 }
 
+// Laid out where the lines lie when no descendant reads them otherwise: that saves 2.7 % of the
+// peer parse-fresh (163,625 -> 159,184 instructions), whose parser reads the text so. Below 3 %,
+// it is kept because the speed-ups taken out for less already cost that row 3.1 % of the 5 % it
+// may lose.
 std::string TStringList::GetText() const {
   if (!IsExactClass(*this, typeid(TStringList))) return TStrings::GetText();
   const std::string& LineBreak = GetLineBreak();

@@ -282,8 +282,7 @@ class TARNWICK_PLATFORM_EXPORT TStringList : public TStrings {
   void Delete(std::int32_t Index) override;
   void Exchange(std::int32_t Index1, std::int32_t Index2) override;
   void Move(std::int32_t CurIndex, std::int32_t NewIndex) override;
-  // As TStrings does them; between lists of exactly this class the lines are read and stored
-  // where they lie, without a copy for each step.
+  // As TStrings does them: the same lines and objects, and the same change events.
   void AddStrings(const TStrings* Strings) override;
   std::string GetText() const override;
 

@@ -15,13 +15,7 @@ cmake_minimum_required(VERSION 3.25)
 set(staging "${WORK_DIR}/staging")
 set(prefix "${WORK_DIR}/prefix")
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    list(JOIN ARGN " " command)
-    message(FATAL_ERROR "failed (${rc}): ${command}")
-  endif()
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/../Run.cmake")
 
 # The consumer prints the degree of two speeds; both are exact on the point lists it defines.
 function(run_consumer program)

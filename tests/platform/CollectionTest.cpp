@@ -17,7 +17,7 @@
 #include "TestSupport.h"
 #include "tarnwick/platform/Classes.h"
 #include "tarnwick/platform/Exceptions.h"
-#include "tarnwick/platform/Interfaces.h"
+#include "tarnwick/platform/detail/BlockCache.h"
 
 namespace tarnwick {
 namespace {
@@ -647,6 +647,7 @@ TEST(CollectionRoom, EverySizeIsWholeAndListsGrowPastTheKeptRoom) {
 // A list's room goes back to the thread that frees it, and the next list of the same size the
 // thread makes takes it: the first room of a collection, and the room twice as large.
 TEST(CollectionRoom, AThreadsNextListTakesTheRoomTheLastOneLeft) {
+  if (!detail::kBlockCaches) GTEST_SKIP() << "the libraries were built without their block caches";
   const TCollectionItem* const* Room = nullptr;
   {
     TCollection C(TCollectionItemClass::Of<TLogItem>());
@@ -811,48 +812,6 @@ TEST(CollectionEnumerator, WalksTheItemsInOrder) {
 
   TCollection Empty(TCollectionItemClass::Of<TLogItem>());
   EXPECT_FALSE(Empty.GetEnumerator()->MoveNext());
-}
-
-// The casts answer as dynamic_cast does for the exact class, a descendant, a base and nothing.
-TEST(ClassCasts, ExactClassCastAndCheckedCastAnswerAsDynamicCast) {
-  class TLogItemDescendant : public TLogItem {
-   public:
-    using TLogItem::TLogItem;
-  };
-  TLogItem Item(nullptr);
-  TLogItemDescendant Descendant(nullptr);
-  TCollection Plain(TCollectionItemClass::Of<TLogItem>());
-  TCollectionItem* AsItem = &Item;
-  TCollectionItem* AsDescendant = &Descendant;
-  TObject* AsPlain = &Plain;
-  EXPECT_EQ(ExactClassCast<TLogItem>(AsItem), &Item);
-  EXPECT_EQ(ExactClassCast<const TLogItem>(static_cast<const TCollectionItem*>(AsDescendant)), &Descendant);
-  EXPECT_EQ(ExactClassCast<TLogItemDescendant>(AsItem), nullptr);
-  EXPECT_EQ(ExactClassCast<TCollectionItem>(AsPlain), nullptr);
-  EXPECT_EQ(ExactClassCast<TLogItem>(static_cast<TCollectionItem*>(nullptr)), nullptr);
-
-  EXPECT_EQ(CheckedCast<TLogItem>(AsDescendant), &Descendant);
-  EXPECT_EQ(CheckedCast<TLogItem>(static_cast<TCollectionItem*>(nullptr)), nullptr);
-  EXPECT_THROW(CheckedCast<TLogItemDescendant>(AsItem), EInvalidCast);
-
-  EXPECT_TRUE(IsExactClass(*AsItem, typeid(TLogItem)));
-  EXPECT_FALSE(IsExactClass(*AsDescendant, typeid(TLogItem)));
-  EXPECT_TRUE(IsExactClass(*AsDescendant, typeid(Descendant)));
-}
-
-// Through an interface inherited virtually (where a static cast cannot reach the object), the
-// object of exactly the asked class is found, and nothing else.
-TEST(ClassCasts, ExactClassObjectFindsOnlyTheExactClassBehindAnInterface) {
-  class TCountedThing : public TInterfacedObject {};
-  class TDerivedThing : public TCountedThing {};
-  Intf<IInterface> Thing(new TCountedThing);
-  Intf<IInterface> Derived(new TDerivedThing);
-  EXPECT_EQ(ExactClassObject<TCountedThing>(Thing.get()), dynamic_cast<TCountedThing*>(Thing.get()));
-  EXPECT_NE(ExactClassObject<TCountedThing>(Thing.get()), nullptr);
-  EXPECT_EQ(ExactClassObject<const TCountedThing>(static_cast<const IInterface*>(Thing.get())),
-            dynamic_cast<const TCountedThing*>(Thing.get()));
-  EXPECT_EQ(ExactClassObject<TCountedThing>(Derived.get()), nullptr);
-  EXPECT_EQ(ExactClassObject<TCountedThing>(static_cast<IInterface*>(nullptr)), nullptr);
 }
 
 }  // namespace

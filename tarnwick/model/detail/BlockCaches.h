@@ -14,10 +14,10 @@
 
 namespace tarnwick::detail {
 
-using TPointBlocks = TThreadBlockCache<kBlockSizeOf<TFuzzySetValue>, kPointCacheBytes>;
-using TPointListBlocks = TThreadBlockCache<kBlockSizeOf<TFuzzySetValues, TIFSValues>, kPointListCacheBytes>;
-using TSetBlocks = TThreadBlockCache<kBlockSizeOf<TFuzzySet, TIFuzzySet>, kSetCacheBytes>;
-using TTokenBlocks = TThreadBlockCache<kBlockSizeOf<TFuzzyStreamToken>, kTokenCacheBytes>;
+using TPointBlocks = TBlockCache<kBlockSizeOf<TFuzzySetValue>, kPointCacheBytes>;
+using TPointListBlocks = TBlockCache<kBlockSizeOf<TFuzzySetValues, TIFSValues>, kPointListCacheBytes>;
+using TSetBlocks = TBlockCache<kBlockSizeOf<TFuzzySet, TIFuzzySet>, kSetCacheBytes>;
+using TTokenBlocks = TBlockCache<kBlockSizeOf<TFuzzyStreamToken>, kTokenCacheBytes>;
 
 }  // namespace tarnwick::detail
 

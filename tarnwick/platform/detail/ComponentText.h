@@ -1,10 +1,9 @@
-// What the component stream's parser, reader and writer share: the characters of names, stream
-// text cut and quoted for messages, the errors of a read, and the tree the parser makes of a
-// text. Internal to the platform library.
+// What the component stream's parser, reader and writer share: stream text cut and quoted for
+// messages, the errors of a read, and the tree the parser makes of a text (the characters of
+// names are detail/Chars.h's). Internal to the platform library.
 #ifndef TARNWICK_PLATFORM_DETAIL_COMPONENTTEXT_H_
 #define TARNWICK_PLATFORM_DETAIL_COMPONENTTEXT_H_
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,19 +12,11 @@
 
 #include "tarnwick/platform/ComponentStreaming.h"
 #include "tarnwick/platform/SysUtils.h"
+#include "tarnwick/platform/detail/Chars.h"
 
 namespace tarnwick::detail::streaming {
 
 inline constexpr std::size_t kQuotedTextLimit = 64;  // code points of stream text quoted in a message
-
-inline bool IsIdentStart(char C) noexcept { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; }
-inline bool IsDigit(char C) noexcept { return C >= '0' && C <= '9'; }
-inline bool IsIdentChar(char C) noexcept { return IsIdentStart(C) || IsDigit(C); }
-
-inline bool IsIdent(std::string_view S) noexcept {
-  if (S.empty() || !IsIdentStart(S.front())) return false;
-  return std::all_of(S.begin() + 1, S.end(), IsIdentChar);
-}
 
 // Text from the stream, cut to a length a message can carry.
 inline std::string Shorten(std::string_view S) {
